@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace velmor::bench {
+
+// Runs `work` `runs` times and gives the median wall time in milliseconds.
+inline double medianMs(int runs, const std::function<void()> &work)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One figure per line, as "name: value unit".
+inline void print(const char *name, double value, const char *unit = "ms")
+{
+    std::printf("%s: %.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+} // namespace velmor::bench

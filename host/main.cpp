@@ -1,0 +1,12 @@
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Velmor Devis"));
+    window.setGeometry(10, 10, 1280, 720);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds Velmor Devis and runs every test offscreen.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+build=${VELMOR_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+cmake --build "$build" --target all_qmllint
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui.h"
+
+#include <QHash>
+#include <QQueue>
+
+namespace velmor::test {
+
+// A scripted Ui: records what a controller says and answers its questions from
+// queues filled by the test. An unscripted question gets the "dismissed" answer
+// (no, nothing chosen, nothing returned, no files).
+class FakeUi : public Ui
+{
+    Q_OBJECT
+public:
+    struct Opened
+    {
+        QString component;
+        QVariantMap properties;
+    };
+    struct Document
+    {
+        QString title; // empty for a share
+        QByteArray bytes;
+        QString fileName;
+    };
+
+    // Answers, consumed in order.
+    QQueue<bool> confirmAnswers;
+    QQueue<std::optional<int>> chooseAnswers;
+    QHash<QString, QQueue<QVariant>> openAnswers; // by component name
+    QQueue<QList<PickedFile>> fileAnswers;
+    bool linkAnswer = true;
+    QString shareError; // when set, share() throws it
+
+    // What the controller did.
+    QStringList toasts;
+    QStringList confirmations; // message texts
+    QStringList confirmButtons; // the `ok` labels
+    QList<QList<SheetOption>> sheets;
+    QList<Opened> opened;
+    QList<FileFilter> fileRequests;
+    QList<QUrl> links;
+    QList<Document> previews;
+    QList<Document> shares;
+
+    using Ui::Ui;
+
+    void toast(const QString &message) override;
+    QCoro::Task<bool> confirm(const QString &message, const QString &ok) override;
+    QCoro::Task<std::optional<int>> choose(const QList<SheetOption> &options,
+                                            const QString &title) override;
+    QCoro::Task<QVariant> open(const QString &component, const QVariantMap &properties) override;
+    QCoro::Task<QList<PickedFile>> pickFiles(const FileFilter &filter, bool multiple) override;
+    bool openLink(const QUrl &url) override;
+    QCoro::Task<> preview(const QString &title, const QByteArray &pdf,
+                          const QString &fileName) override;
+    QCoro::Task<> share(const QByteArray &bytes, const QString &fileName) override;
+};
+
+} // namespace velmor::test
