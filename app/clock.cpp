@@ -1,0 +1,23 @@
+#include "clock.h"
+
+namespace velmor {
+
+namespace {
+std::optional<QDateTime> &pinned()
+{
+    static std::optional<QDateTime> value;
+    return value;
+}
+} // namespace
+
+QDateTime Clock::now()
+{
+    return pinned().value_or(QDateTime::currentDateTime());
+}
+
+void Clock::setNowForTesting(std::optional<QDateTime> fixed)
+{
+    pinned() = std::move(fixed);
+}
+
+} // namespace velmor
