@@ -1,0 +1,472 @@
+#include "db.h"
+
+#include "column_read.h"
+#include "site_db.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStandardPaths>
+
+namespace velmor {
+
+namespace {
+
+const QString connectionName = QStringLiteral("velmor");
+
+QString readableMessage(const QString &sqliteText, const QString &statement)
+{
+    if (statement.isEmpty())
+        return sqliteText;
+    return QStringLiteral("%1\nRequête : %2").arg(sqliteText, statement);
+}
+
+QString errorText(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// "%" + text + "%": the search text is a LIKE pattern of its own, so "%" and
+// "_" typed by the user act as wildcards.
+QString likePattern(const QString &search)
+{
+    return QLatin1Char('%') + search + QLatin1Char('%');
+}
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), count);
+    return marks.join(QStringLiteral(", "));
+}
+
+QVariantList repeated(const QVariant &value, int times)
+{
+    QVariantList values;
+    values.fill(value, times);
+    return values;
+}
+
+ColumnMap withoutId(ColumnMap map)
+{
+    map.remove(QStringLiteral("id"));
+    return map;
+}
+
+const QStringList quoteSchema = {
+    QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT)"),
+    QStringLiteral("CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "remote_id TEXT UNIQUE, name TEXT, reference TEXT, category TEXT, "
+                   "unit TEXT, price REAL, currency TEXT)"),
+    QStringLiteral("CREATE TABLE clients (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+                   "phone TEXT, email TEXT, address TEXT)"),
+    QStringLiteral("CREATE TABLE quotes (id INTEGER PRIMARY KEY AUTOINCREMENT, number TEXT, "
+                   "date TEXT, validity_days INTEGER, client_id INTEGER, client_name TEXT, "
+                   "client_phone TEXT, client_email TEXT, client_address TEXT, subject TEXT, "
+                   "currency TEXT, discount_percent REAL, tax_percent REAL, "
+                   "labor_mode TEXT DEFAULT 'percent', labor_value REAL DEFAULT 0, "
+                   "contingency_mode TEXT DEFAULT 'percent', contingency_value REAL DEFAULT 0, "
+                   "discount_mode TEXT DEFAULT 'percent', notes TEXT, status TEXT, "
+                   "client_signature TEXT, updated_at TEXT)"),
+    QStringLiteral("CREATE TABLE quote_items (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "quote_id INTEGER, position INTEGER, kind TEXT, designation TEXT, unit TEXT, "
+                   "qty REAL, unit_price REAL, product_remote_id TEXT)"),
+    QStringLiteral("CREATE INDEX idx_items_quote ON quote_items(quote_id)"),
+};
+
+// The columns that version 2 added to the quotes of version 1, in their order.
+const QStringList version2Columns = {
+    QStringLiteral("labor_mode TEXT DEFAULT 'percent'"),
+    QStringLiteral("labor_value REAL DEFAULT 0"),
+    QStringLiteral("contingency_mode TEXT DEFAULT 'percent'"),
+    QStringLiteral("contingency_value REAL DEFAULT 0"),
+    QStringLiteral("discount_mode TEXT DEFAULT 'percent'"),
+};
+
+} // namespace
+
+DbError::DbError(const QString &sqliteText, const QString &statement)
+    : std::runtime_error(readableMessage(sqliteText, statement).toStdString())
+    , m_sqliteText(sqliteText)
+    , m_statement(statement)
+{
+}
+
+AppDb &AppDb::instance()
+{
+    static AppDb db;
+    return db;
+}
+
+AppDb::~AppDb()
+{
+    close();
+}
+
+void AppDb::init(const QString &directory)
+{
+    close();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        throw DbError(QStringLiteral("Le pilote SQLite de Qt (QSQLITE) est introuvable."));
+    const QString folder = directory.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        : directory;
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw DbError(
+            QStringLiteral("Impossible de créer le dossier de données « %1 ».").arg(folder));
+    open(QDir(folder).filePath(QStringLiteral("velmor.db")));
+    try {
+        migrate();
+    } catch (const DbError &) {
+        close();
+        throw;
+    }
+}
+
+void AppDb::open(const QString &path)
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    m_db.setDatabaseName(path);
+    if (!m_db.open()) {
+        const DbError error(errorText(m_db.lastError()));
+        close();
+        throw error;
+    }
+    m_path = path;
+}
+
+void AppDb::close()
+{
+    // The prepared statements belong to the connection and must go before it.
+    m_statements.clear();
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    m_path.clear();
+}
+
+bool AppDb::isOpen() const
+{
+    return m_db.isOpen();
+}
+
+QString AppDb::filePath() const
+{
+    return m_path;
+}
+
+int AppDb::userVersion()
+{
+    QSqlQuery &version = run(QStringLiteral("PRAGMA user_version"), {});
+    const int result = version.next() ? version.value(0).toInt() : 0;
+    version.finish();
+    return result;
+}
+
+void AppDb::migrate()
+{
+    const int found = userVersion();
+    // Only the versions this program wrote get steps; a file written by a newer
+    // program is used as it is and keeps its version, so that program does not
+    // run its own upgrades a second time.
+    if (found < 0 || found >= schemaVersion)
+        return;
+    transaction(QStringLiteral("BEGIN EXCLUSIVE"), [&] {
+        // Read again under the lock: another process may have upgraded meanwhile.
+        runSteps(userVersion());
+        execute(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+    });
+}
+
+void AppDb::runSteps(int fromVersion)
+{
+    if (fromVersion == 0)
+        createTables();
+    else if (fromVersion < schemaVersion)
+        upgrade(fromVersion);
+}
+
+void AppDb::createTables()
+{
+    for (const QString &statement : quoteSchema)
+        execute(statement);
+    createSiteTables(*this);
+}
+
+void AppDb::upgrade(int fromVersion)
+{
+    if (fromVersion < 2) {
+        for (const QString &column : version2Columns)
+            execute(QStringLiteral("ALTER TABLE quotes ADD COLUMN ") + column);
+    }
+    createSiteTables(*this);
+}
+
+QSqlDatabase &AppDb::connection()
+{
+    if (!m_db.isOpen())
+        throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
+    return m_db;
+}
+
+QSqlQuery &AppDb::run(const QString &sql, const QVariantList &args)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        QSqlQuery statement(connection());
+        statement.setForwardOnly(true);
+        if (!statement.prepare(sql))
+            throw DbError(errorText(statement.lastError()), sql);
+        found = m_statements.insert(sql, statement);
+    }
+    QSqlQuery &statement = *found;
+    for (qsizetype i = 0; i < args.size(); ++i)
+        statement.bindValue(int(i), args.at(i));
+    if (!statement.exec()) {
+        const DbError error(errorText(statement.lastError()), sql);
+        statement.finish();
+        throw error;
+    }
+    return statement;
+}
+
+void AppDb::execute(const QString &sql, const QVariantList &args)
+{
+    run(sql, args).finish();
+}
+
+void AppDb::forEachRow(const QString &sql, const QVariantList &args,
+                       const std::function<void(const ColumnMap &)> &row)
+{
+    QSqlQuery &statement = run(sql, args);
+    const QSqlRecord columns = statement.record();
+    QStringList names;
+    for (int i = 0; i < columns.count(); ++i)
+        names.append(columns.fieldName(i));
+    try {
+        while (statement.next()) {
+            ColumnMap map;
+            for (int i = 0; i < names.size(); ++i)
+                map.insert(names.at(i), statement.value(i));
+            row(map);
+        }
+    } catch (...) {
+        statement.finish();
+        throw;
+    }
+    const QSqlError error = statement.lastError();
+    statement.finish();
+    if (error.isValid())
+        throw DbError(errorText(error), sql);
+}
+
+QList<ColumnMap> AppDb::query(const QString &sql, const QVariantList &args)
+{
+    QList<ColumnMap> rows;
+    forEachRow(sql, args, [&](const ColumnMap &row) { rows.append(row); });
+    return rows;
+}
+
+QList<ColumnMap> AppDb::select(const QString &table, const QString &where,
+                               const QVariantList &whereArgs, const QString &orderBy)
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + table;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return query(sql, whereArgs);
+}
+
+qint64 AppDb::insert(const QString &table, const ColumnMap &values, OnConflict conflict)
+{
+    const QString verb = conflict == OnConflict::replace ? QStringLiteral("INSERT OR REPLACE")
+                                                         : QStringLiteral("INSERT");
+    const QString sql = QStringLiteral("%1 INTO %2 (%3) VALUES (%4)")
+                            .arg(verb, table, values.keys().join(QStringLiteral(", ")),
+                                 placeholders(values.size()));
+    QSqlQuery &statement = run(sql, values.values());
+    const qint64 id = statement.lastInsertId().toLongLong();
+    statement.finish();
+    return id;
+}
+
+void AppDb::update(const QString &table, const ColumnMap &values, const QString &where,
+                   const QVariantList &whereArgs)
+{
+    const QString sql
+        = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+              .arg(table, values.keys().join(QStringLiteral(" = ?, ")) + " = ?", where);
+    execute(sql, values.values() + whereArgs);
+}
+
+void AppDb::remove(const QString &table, const QString &where, const QVariantList &whereArgs)
+{
+    execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), whereArgs);
+}
+
+void AppDb::begin(const QString &statement)
+{
+    execute(statement);
+}
+
+void AppDb::rollback()
+{
+    // Called while another error is on its way out: that error is the one the
+    // caller must see, and a failed ROLLBACK leaves nothing committed anyway.
+    QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+}
+
+void AppDb::transaction(const QString &beginStatement, const std::function<void()> &work)
+{
+    begin(beginStatement);
+    try {
+        work();
+        execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void AppDb::transaction(const std::function<void()> &work)
+{
+    transaction(QStringLiteral("BEGIN"), work);
+}
+
+// ---- Clients and articles
+
+QList<Client> AppDb::clients(const QString &search)
+{
+    QString where;
+    QVariantList args;
+    if (!search.isEmpty()) {
+        where = QStringLiteral("name LIKE ? OR phone LIKE ?");
+        args = repeated(likePattern(search), 2);
+    }
+    QList<Client> result;
+    for (const ColumnMap &row :
+         select(QStringLiteral("clients"), where, args, QStringLiteral("name COLLATE NOCASE")))
+        result.append(Client::fromMap(row));
+    return result;
+}
+
+void AppDb::saveClient(Client &client)
+{
+    saveRecord(QStringLiteral("clients"), client);
+}
+
+void AppDb::deleteClient(qint64 id)
+{
+    remove(QStringLiteral("clients"), QStringLiteral("id = ?"), {id});
+}
+
+QList<Product> AppDb::products(const QString &search, std::optional<bool> zelmaq)
+{
+    QStringList conditions;
+    QVariantList args;
+    if (!search.isEmpty()) {
+        conditions << QStringLiteral("(name LIKE ? OR reference LIKE ? OR category LIKE ?)");
+        args << repeated(likePattern(search), 3);
+    }
+    if (zelmaq)
+        conditions << (*zelmaq ? QStringLiteral("remote_id IS NOT NULL")
+                               : QStringLiteral("remote_id IS NULL"));
+    QList<Product> result;
+    forEachRow(QStringLiteral("SELECT * FROM products%1 ORDER BY category, name")
+                   .arg(conditions.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))),
+               args, [&](const ColumnMap &row) { result.append(Product::fromMap(row)); });
+    return result;
+}
+
+void AppDb::saveProduct(Product &product)
+{
+    saveRecord(QStringLiteral("products"), product);
+}
+
+void AppDb::deleteProduct(qint64 id)
+{
+    remove(QStringLiteral("products"), QStringLiteral("id = ?"), {id});
+}
+
+// ---- Quotes
+
+QList<QuoteWithTotal> AppDb::quotes(const QString &search)
+{
+    QString sql = QStringLiteral("SELECT q.*, COALESCE(SUM(i.qty * i.unit_price), 0) AS subtotal "
+                                 "FROM quotes q LEFT JOIN quote_items i ON i.quote_id = q.id");
+    QVariantList args;
+    if (!search.isEmpty()) {
+        sql += QStringLiteral(" WHERE q.number LIKE ? OR q.client_name LIKE ? OR q.subject LIKE ?");
+        args = repeated(likePattern(search), 3);
+    }
+    sql += QStringLiteral(" GROUP BY q.id ORDER BY q.id DESC");
+
+    QList<QuoteWithTotal> result;
+    forEachRow(sql, args, [&](const ColumnMap &row) {
+        Quote quote = Quote::fromMap(row);
+        QuoteItem summary; // a blank line of 1 "pce"
+        summary.unitPrice = row.value(QStringLiteral("subtotal")).toDouble();
+        quote.items = {summary};
+        const double total = quote.total();
+        result.append({std::move(quote), total});
+    });
+    return result;
+}
+
+std::optional<Quote> AppDb::quote(qint64 id)
+{
+    const QList<ColumnMap> rows = select(QStringLiteral("quotes"), QStringLiteral("id = ?"), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    Quote quote = Quote::fromMap(rows.first());
+    forEachRow(QStringLiteral("SELECT * FROM quote_items WHERE quote_id = ? ORDER BY position"),
+               {id}, [&](const ColumnMap &row) { quote.items.append(QuoteItem::fromMap(row)); });
+    return quote;
+}
+
+void AppDb::saveQuote(Quote &quote)
+{
+    std::optional<qint64> id = quote.id;
+    transaction([&] {
+        if (id) {
+            update(QStringLiteral("quotes"), withoutId(quote.toMap()), QStringLiteral("id = ?"),
+                   {*id});
+            remove(QStringLiteral("quote_items"), QStringLiteral("quote_id = ?"), {*id});
+        } else {
+            id = insert(QStringLiteral("quotes"), withoutId(quote.toMap()));
+        }
+        int position = 0;
+        for (const QuoteItem &item : std::as_const(quote.items)) {
+            if (item.isEmpty())
+                continue;
+            insert(QStringLiteral("quote_items"),
+                   {{QStringLiteral("quote_id"), *id},
+                    {QStringLiteral("position"), position++},
+                    {QStringLiteral("kind"), QStringLiteral("material")},
+                    {QStringLiteral("designation"), item.designation},
+                    {QStringLiteral("unit"), item.unit},
+                    {QStringLiteral("qty"), item.qty},
+                    {QStringLiteral("unit_price"), item.unitPrice},
+                    {QStringLiteral("product_remote_id"),
+                     column::optionalValue(item.productRemoteId)}});
+        }
+    });
+    // Only now: a rolled-back insert must not leave the quote holding an id
+    // that no row has.
+    quote.id = id;
+}
+
+void AppDb::deleteQuote(qint64 id)
+{
+    transaction([&] {
+        remove(QStringLiteral("quote_items"), QStringLiteral("quote_id = ?"), {id});
+        remove(QStringLiteral("quotes"), QStringLiteral("id = ?"), {id});
+    });
+}
+
+} // namespace velmor

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "column_map.h"
+#include "main.h"
+#include "models.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace velmor {
+
+// A statement the database refused, or a file that could not be opened. what()
+// is the whole readable message (SQLite's own text, then the statement).
+class VELMOR_APP_EXPORT DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &sqliteText, const QString &statement = {});
+
+    // SQLite's (or the driver's) explanation, e.g. "duplicate column name: labor_mode".
+    QString sqliteText() const { return m_sqliteText; }
+    // The statement that failed; empty when no statement was running.
+    QString statement() const { return m_statement; }
+
+private:
+    QString m_sqliteText;
+    QString m_statement;
+};
+
+// What an insert does when the row clashes with a UNIQUE or PRIMARY KEY column.
+enum class OnConflict { fail, replace };
+
+// A quote of the list with the total computed from its stored lines.
+using QuoteWithTotal = std::pair<Quote, double>;
+
+// The program's one database file and its connection, with the queries of the
+// quote side. Every call runs at once on the calling thread; every value goes
+// into the statement as a bound parameter.
+class VELMOR_APP_EXPORT AppDb
+{
+public:
+    static constexpr int schemaVersion = 3;
+
+    static AppDb &instance();
+
+    // Opens velmor.db in `directory` (the user's application data folder when
+    // empty), creating the folder and the file if needed, and brings the schema
+    // to version 3 in one exclusive transaction. Any failure leaves the file as
+    // it was, closes the connection and throws DbError. An open store is closed
+    // first, so tests can move to a fresh file.
+    void init(const QString &directory = {});
+    void close();
+    bool isOpen() const;
+    QString filePath() const;
+
+    // Operations on the connection, shared with Settings, SiteDb and the
+    // catalogue import. Table and column names come from the program, never
+    // from outside input.
+    void execute(const QString &sql, const QVariantList &args = {});
+    QList<ColumnMap> query(const QString &sql, const QVariantList &args = {});
+    // Calls `row` for each result row; the map is only valid during the call.
+    void forEachRow(const QString &sql, const QVariantList &args,
+                    const std::function<void(const ColumnMap &)> &row);
+    // SELECT * FROM `table` [WHERE `where`] [ORDER BY `orderBy`].
+    QList<ColumnMap> select(const QString &table, const QString &where = {},
+                            const QVariantList &whereArgs = {}, const QString &orderBy = {});
+    // Returns the new row id.
+    qint64 insert(const QString &table, const ColumnMap &values,
+                  OnConflict conflict = OnConflict::fail);
+    void update(const QString &table, const ColumnMap &values, const QString &where,
+                const QVariantList &whereArgs);
+    void remove(const QString &table, const QString &where, const QVariantList &whereArgs);
+    // Runs `work` between BEGIN and COMMIT; an exception from `work` or from
+    // COMMIT rolls everything back and reaches the caller.
+    void transaction(const std::function<void()> &work);
+
+    // Inserts a record without id (which then gets the new row id) or updates
+    // the row of its id. Not a transaction of its own.
+    template<typename Record> void saveRecord(const QString &table, Record &record)
+    {
+        ColumnMap values = record.toMap();
+        values.remove(QStringLiteral("id"));
+        if (record.id)
+            update(table, values, QStringLiteral("id = ?"), {*record.id});
+        else
+            record.id = insert(table, values);
+    }
+
+    QList<Client> clients(const QString &search = {});
+    // A new client gets its id.
+    void saveClient(Client &client);
+    void deleteClient(qint64 id);
+
+    // `zelmaq`: true for the maker's articles only, false for the user's own
+    // only, none for both.
+    QList<Product> products(const QString &search = {}, std::optional<bool> zelmaq = {});
+    void saveProduct(Product &product);
+    void deleteProduct(qint64 id);
+
+    // Every quote, newest first, each carrying one summary line worth its
+    // materials sum instead of its lines, with its total.
+    QList<QuoteWithTotal> quotes(const QString &search = {});
+    // The quote with its lines in their stored order; none when it does not exist.
+    std::optional<Quote> quote(qint64 id);
+    // Stores the quote and its non-empty lines in one transaction. A new quote
+    // gets its id only once the transaction has committed.
+    void saveQuote(Quote &quote);
+    // Deletes the quote and its lines in one transaction.
+    void deleteQuote(qint64 id);
+
+private:
+    AppDb() = default;
+    ~AppDb();
+    AppDb(const AppDb &) = delete;
+    AppDb &operator=(const AppDb &) = delete;
+
+    void open(const QString &path);
+    void migrate();
+    int userVersion();
+    void runSteps(int fromVersion);
+    void createTables();
+    void upgrade(int fromVersion);
+
+    // A prepared statement kept for the life of the connection, executed with `args`.
+    QSqlQuery &run(const QString &sql, const QVariantList &args);
+    void begin(const QString &statement);
+    void rollback();
+    void transaction(const QString &beginStatement, const std::function<void()> &work);
+    QSqlDatabase &connection();
+
+    QSqlDatabase m_db;
+    QString m_path;
+    QHash<QString, QSqlQuery> m_statements;
+};
+
+} // namespace velmor

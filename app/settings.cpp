@@ -1,0 +1,125 @@
+#include "settings.h"
+
+#include "clock.h"
+#include "db.h"
+
+#include <cmath>
+
+namespace velmor {
+
+namespace {
+
+const QString firstRunKey = QStringLiteral("first_run_done");
+
+const QString replaceRow
+    = QStringLiteral("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)");
+
+} // namespace
+
+Settings &Settings::instance()
+{
+    static Settings settings;
+    return settings;
+}
+
+const Settings::Entries &Settings::defaults()
+{
+    static const Entries entries = {
+        {QStringLiteral("company_name"), QStringLiteral("Mon entreprise")},
+        {QStringLiteral("company_slogan"), QString()},
+        {QStringLiteral("company_address"), QString()},
+        {QStringLiteral("company_phone"), QString()},
+        {QStringLiteral("company_email"), QString()},
+        {QStringLiteral("company_website"), QString()},
+        {QStringLiteral("company_legal"), QString()},
+        {QStringLiteral("default_currency"), QStringLiteral("USD")},
+        {QStringLiteral("tax_percent"), QStringLiteral("16")},
+        {QStringLiteral("tax_label"), QStringLiteral("TVA")},
+        {QStringLiteral("labor_mode"), QStringLiteral("percent")},
+        {QStringLiteral("labor_value"), QStringLiteral("0")},
+        {QStringLiteral("contingency_mode"), QStringLiteral("percent")},
+        {QStringLiteral("contingency_value"), QStringLiteral("0")},
+        {QStringLiteral("validity_days"), QStringLiteral("30")},
+        {QStringLiteral("quote_prefix"), QStringLiteral("DEV")},
+        {QStringLiteral("payment_terms"),
+         QStringLiteral("50 % à la commande, solde à la livraison.")},
+        {QStringLiteral("rate_USD"), QStringLiteral("1")},
+        {firstRunKey, QStringLiteral("1")},
+    };
+    return entries;
+}
+
+void Settings::load()
+{
+    m_values.clear();
+    AppDb::instance().forEachRow(QStringLiteral("SELECT key, value FROM settings"), {},
+                                 [&](const ColumnMap &row) {
+                                     m_values.insert(row.value(QStringLiteral("key")).toString(),
+                                                     row.value(QStringLiteral("value")).toString());
+                                 });
+    if (!m_values.contains(firstRunKey))
+        setMany(defaults());
+}
+
+QString Settings::get(const QString &key, const QString &fallback) const
+{
+    return m_values.value(key, fallback);
+}
+
+double Settings::getNum(const QString &key) const
+{
+    bool ok = false;
+    const double value
+        = get(key).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+void Settings::set(const QString &key, const QString &value)
+{
+    m_values.insert(key, value);
+    AppDb::instance().execute(replaceRow, {key, value});
+}
+
+void Settings::setMany(const Entries &entries)
+{
+    AppDb::instance().transaction([&] {
+        for (const auto &[key, value] : entries)
+            set(key, value);
+    });
+}
+
+double Settings::rate(const QString &code) const
+{
+    return code == QLatin1String("USD") ? 1 : getNum(QStringLiteral("rate_") + code);
+}
+
+std::optional<double> Settings::convert(double amount, const QString &from, const QString &to) const
+{
+    if (from == to)
+        return amount;
+    const double r1 = rate(from);
+    const double r2 = rate(to);
+    if (r1 <= 0 || r2 <= 0)
+        return std::nullopt;
+    return amount / r1 * r2;
+}
+
+QString Settings::nextQuoteNumber()
+{
+    return nextYearlyNumber(QStringLiteral("quote_counter_"),
+                            get(QStringLiteral("quote_prefix"), QStringLiteral("DEV")));
+}
+
+QString Settings::nextYearlyNumber(const QString &counterStem, const QString &prefix)
+{
+    const QString year = QString::number(Clock::now().date().year());
+    const QString key = counterStem + year;
+    // A counter that is not a whole number is never written by the program;
+    // it counts as 0, as report counters do.
+    const qint64 next = get(key, QStringLiteral("0")).toLongLong() + 1;
+    set(key, QString::number(next));
+    return QStringLiteral("%1-%2-%3")
+        .arg(prefix, year, QString::number(next).rightJustified(4, QLatin1Char('0')));
+}
+
+} // namespace velmor

@@ -1,0 +1,166 @@
+#include "site_db.h"
+
+#include "db.h"
+#include "settings.h"
+
+namespace velmor {
+
+namespace {
+
+const QStringList siteSchema = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS sites (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "name TEXT, client_name TEXT, client_phone TEXT, address TEXT, "
+                   "start_date TEXT, end_date TEXT, budget REAL, currency TEXT, status TEXT, "
+                   "quote_id INTEGER, notes TEXT)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS site_expenses (id INTEGER PRIMARY KEY "
+                   "AUTOINCREMENT, site_id INTEGER, date TEXT, category TEXT, description TEXT, "
+                   "amount REAL, photo TEXT)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS site_tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "site_id INTEGER, title TEXT, assignee TEXT, start_date TEXT, end_date TEXT, "
+                   "done INTEGER DEFAULT 0)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS site_reports (id INTEGER PRIMARY KEY "
+                   "AUTOINCREMENT, site_id INTEGER, type TEXT, number TEXT, date TEXT, "
+                   "title TEXT, fault_type TEXT, description TEXT, actions TEXT, "
+                   "technician TEXT, hours REAL, client_name TEXT, client_signature TEXT, "
+                   "photos TEXT)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_exp_site ON site_expenses(site_id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_task_site ON site_tasks(site_id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_rep_site ON site_reports(site_id)"),
+};
+
+const QString siteColumns = QStringLiteral(
+    "SELECT s.*, "
+    "(SELECT COALESCE(SUM(amount), 0) FROM site_expenses e WHERE e.site_id = s.id) AS spent, "
+    "(SELECT COUNT(*) FROM site_tasks t WHERE t.site_id = s.id AND t.done = 1) AS tasks_done, "
+    "(SELECT COUNT(*) FROM site_tasks t WHERE t.site_id = s.id) AS tasks_total "
+    "FROM sites s");
+
+const QString siteOrder
+    = QStringLiteral(" ORDER BY CASE s.status WHEN 'inProgress' THEN 0 WHEN 'planned' THEN 1 "
+                     "WHEN 'suspended' THEN 2 ELSE 3 END, s.id DESC");
+
+const QString byId = QStringLiteral("id = ?");
+const QString bySite = QStringLiteral("site_id = ?");
+
+template<typename Record> QList<Record> records(const QString &sql, const QVariantList &args)
+{
+    QList<Record> result;
+    AppDb::instance().forEachRow(
+        sql, args, [&](const ColumnMap &row) { result.append(Record::fromMap(row)); });
+    return result;
+}
+
+template<typename Record>
+QList<Record> siteChildren(const QString &table, qint64 siteId, const QString &orderBy)
+{
+    return records<Record>(
+        QStringLiteral("SELECT * FROM %1 WHERE site_id = ? ORDER BY %2").arg(table, orderBy),
+        {siteId});
+}
+
+} // namespace
+
+void createSiteTables(AppDb &db)
+{
+    for (const QString &statement : siteSchema)
+        db.execute(statement);
+}
+
+SiteDb &SiteDb::instance()
+{
+    static SiteDb db;
+    return db;
+}
+
+QList<Site> SiteDb::sites(const QString &search)
+{
+    QString where;
+    QVariantList args;
+    if (!search.isEmpty()) {
+        // Not escaped: "%" and "_" typed by the user act as wildcards.
+        const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
+        where = QStringLiteral(" WHERE s.name LIKE ? OR s.client_name LIKE ? OR s.address LIKE ?");
+        args = {pattern, pattern, pattern};
+    }
+    return records<Site>(siteColumns + where + siteOrder, args);
+}
+
+std::optional<Site> SiteDb::site(qint64 id)
+{
+    const QList<Site> found = records<Site>(siteColumns + QStringLiteral(" WHERE s.id = ?"), {id});
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+QList<SiteReport> SiteDb::reports(qint64 siteId)
+{
+    return siteChildren<SiteReport>(QStringLiteral("site_reports"), siteId,
+                                    QStringLiteral("date DESC, id DESC"));
+}
+
+QList<SiteTask> SiteDb::tasks(qint64 siteId)
+{
+    return siteChildren<SiteTask>(QStringLiteral("site_tasks"), siteId,
+                                  QStringLiteral("done, start_date, id"));
+}
+
+QList<Expense> SiteDb::expenses(qint64 siteId)
+{
+    return siteChildren<Expense>(QStringLiteral("site_expenses"), siteId,
+                                 QStringLiteral("date DESC, id DESC"));
+}
+
+void SiteDb::saveSite(Site &site)
+{
+    AppDb::instance().saveRecord(QStringLiteral("sites"), site);
+}
+
+void SiteDb::saveReport(SiteReport &report)
+{
+    if (report.number.isEmpty())
+        report.number = nextNumber(report.type);
+    AppDb::instance().saveRecord(QStringLiteral("site_reports"), report);
+}
+
+void SiteDb::saveTask(SiteTask &task)
+{
+    AppDb::instance().saveRecord(QStringLiteral("site_tasks"), task);
+}
+
+void SiteDb::saveExpense(Expense &expense)
+{
+    AppDb::instance().saveRecord(QStringLiteral("site_expenses"), expense);
+}
+
+void SiteDb::deleteSite(qint64 id)
+{
+    AppDb &db = AppDb::instance();
+    db.transaction([&] {
+        for (const QString &table : {QStringLiteral("site_expenses"), QStringLiteral("site_tasks"),
+                                     QStringLiteral("site_reports")})
+            db.remove(table, bySite, {id});
+        db.remove(QStringLiteral("sites"), byId, {id});
+    });
+}
+
+void SiteDb::deleteReport(qint64 id)
+{
+    AppDb::instance().remove(QStringLiteral("site_reports"), byId, {id});
+}
+
+void SiteDb::deleteTask(qint64 id)
+{
+    AppDb::instance().remove(QStringLiteral("site_tasks"), byId, {id});
+}
+
+void SiteDb::deleteExpense(qint64 id)
+{
+    AppDb::instance().remove(QStringLiteral("site_expenses"), byId, {id});
+}
+
+QString SiteDb::nextNumber(ReportType type)
+{
+    const QString code = prefix(type);
+    return Settings::instance().nextYearlyNumber(QStringLiteral("counter_%1_").arg(code), code);
+}
+
+} // namespace velmor

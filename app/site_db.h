@@ -1,0 +1,59 @@
+#pragma once
+
+#include "main.h"
+#include "models_site.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace velmor {
+
+class AppDb;
+
+// Creates the four site tables and their indexes where they are missing; used
+// when the file is created and when a file older than version 3 is upgraded.
+VELMOR_APP_EXPORT void createSiteTables(AppDb &db);
+
+// The queries of the job-site side, on the connection of AppDb.
+class VELMOR_APP_EXPORT SiteDb
+{
+public:
+    static SiteDb &instance();
+
+    // In progress first, then planned, suspended and the rest (done), newest
+    // first within a status; with `spent`, `tasksDone` and `tasksTotal`.
+    QList<Site> sites(const QString &search = {});
+    // The site as the list shows it; none when it does not exist.
+    std::optional<Site> site(qint64 id);
+    // Newest date first, then newest row.
+    QList<SiteReport> reports(qint64 siteId);
+    // Open tasks first; then without a start date, by start date, by creation.
+    QList<SiteTask> tasks(qint64 siteId);
+    // Newest date first, then newest row.
+    QList<Expense> expenses(qint64 siteId);
+
+    // A new record gets its id.
+    void saveSite(Site &site);
+    // A report without a number first gets the next one of its type; that
+    // number stays consumed even if the save then fails.
+    void saveReport(SiteReport &report);
+    void saveTask(SiteTask &task);
+    void saveExpense(Expense &expense);
+
+    // Deletes the site with its expenses, tasks and reports in one
+    // transaction; the quote it came from stays.
+    void deleteSite(qint64 id);
+    void deleteReport(qint64 id);
+    void deleteTask(qint64 id);
+    void deleteExpense(qint64 id);
+
+    // The next report number of `type` for the current year, e.g. BI-2026-0012.
+    QString nextNumber(ReportType type);
+
+private:
+    SiteDb() = default;
+};
+
+} // namespace velmor
