@@ -1,12 +1,77 @@
+#include "system_integration.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QDir>
+#include <QLibrary>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// velmor_main of the application library (app/main.h).
+using Entry = int (*)(QQuickWindow *window, int argc, char **argv);
+
+int failToStart()
+{
+    std::fputs("Failed to create view controller.\n", stderr);
+    return 1;
+}
+
+// For the start-up benchmark and the tests: with VELMOR_QUIT_AFTER_FIRST_FRAME
+// set, the program says "first frame" on its standard output once the window
+// has drawn its first frame, then closes the window as a person would.
+void quitAfterFirstFrameIfAsked(QQuickWindow &window)
+{
+    if (qEnvironmentVariableIsEmpty("VELMOR_QUIT_AFTER_FIRST_FRAME"))
+        return;
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&window] {
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+            window.close();
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    velmor::host::attachConsole();
+    const velmor::host::ComApartment com;
+    // They place the data folder: <application data>/Velmor/Velmor Devis.
+    QApplication::setOrganizationName(QStringLiteral("Velmor"));
+    QApplication::setApplicationName(QStringLiteral("Velmor Devis"));
+    QApplication::setApplicationVersion(QStringLiteral("1.3.0+4"));
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Velmor Devis"));
+
+    QLibrary library(
+        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data/velmor_app")));
+    const auto entry = reinterpret_cast<Entry>(library.resolve("velmor_main"));
+    if (!entry)
+        return failToStart();
+
+    // The command line without the program, in UTF-8 (Qt reads the Windows
+    // command line in UTF-16).
+    std::vector<QByteArray> arguments;
+    for (const QString &argument : QApplication::arguments().mid(1))
+        arguments.push_back(argument.toUtf8());
+    std::vector<char *> argumentPointers;
+    for (QByteArray &argument : arguments)
+        argumentPointers.push_back(argument.data());
+    argumentPointers.push_back(nullptr);
+
+    QQuickWindow window;
+    window.setTitle(QStringLiteral("Velmor Devis"));
     window.setGeometry(10, 10, 1280, 720);
+    velmor::host::followSystemTheme(window);
+    if (entry(&window, int(arguments.size()), argumentPointers.data()) != 0)
+        return failToStart();
+    // The library has filled the window: its first frame is the program.
+    quitAfterFirstFrameIfAsked(window);
     window.show();
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
 #include <optional>
@@ -37,7 +38,14 @@ struct SheetOption
 };
 
 // Everything a screen controller says to or asks of the person. The running
-// program implements it with the QML layer; tests hand in a scripted fake.
+// program implements it with the QML layer (the singleton `AppUi`, see
+// qml_ui.h); tests hand in a scripted fake.
+//
+// A controller receives its Ui as a property set by its screen and never looks
+// it up itself, so that a test can hand it a fake:
+//
+//     Q_PROPERTY(velmor::Ui *ui READ ui WRITE setUi NOTIFY uiChanged)   // C++
+//     QuotesController { id: controller; ui: AppUi }                    // QML
 //
 // Every awaited step may outlive the screen that asked: a controller keeps a
 // QPointer to itself across each co_await and returns without touching the
@@ -45,6 +53,8 @@ struct SheetOption
 class Ui : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A screen receives the program's Ui (AppUi); it never makes one.")
 public:
     using QObject::QObject;
 
@@ -60,13 +70,19 @@ public:
     // A sheet rising from the bottom with one row per option; the chosen index,
     // or none when the sheet is dismissed.
     virtual QCoro::Task<std::optional<int>> choose(const QList<SheetOption> &options,
-                                                    const QString &title = {})
+                                                   const QString &title = {})
         = 0;
 
     // Opens the QML component `component` of the Velmor module (a page pushed over
     // the current one, a dialog or a sheet: the component's root decides) with the
     // given initial properties. Resolves with the value it closes with, or an
     // invalid QVariant when it is dismissed.
+    //
+    // The component closes itself with a value by emitting `done(value)` (declare
+    // `signal done(var result)` on its root). A Popup root (Dialog, BottomSheet)
+    // is opened as a popup and is dismissed when it closes without `done`; any
+    // other root is pushed as a page over the shell and is dismissed when it is
+    // popped (its TitleBar's back arrow should emit `done(undefined)`).
     virtual QCoro::Task<QVariant> open(const QString &component, const QVariantMap &properties = {})
         = 0;
 

@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import Velmor
+
+// Answers what the screens ask of the person through AppUi: the message bar,
+// confirmations, option sheets, and components opened as popups or as pages
+// pushed on `stack`. Each request is answered exactly once.
+Item {
+    id: host
+
+    required property StackView stack
+    // The pages opened through AppUi that are still on the stack, with the
+    // function that answers their request.
+    property var openPages: []
+    readonly property alias toast: toast
+
+    function openComponent(request) {
+        const component = Qt.createComponent(request.url)
+        const object = component.status === Component.Ready ? component.createObject(host, request.properties) : null
+        if (!object) {
+            console.warn("Impossible d'ouvrir", request.url, component.errorString())
+            request.answer(undefined)
+            return
+        }
+        let answered = false
+        const finish = value => {
+            if (answered)
+                return
+            answered = true
+            request.answer(value)
+        }
+        if (AppUi.isPopup(object)) {
+            if (object.done)
+                object.done.connect(value => {
+                    finish(value)
+                    object.close()
+                })
+            object.closed.connect(() => {
+                finish(undefined)
+                object.destroy()
+            })
+            object.open()
+            return
+        }
+        if (object.done)
+            object.done.connect(value => {
+                finish(value)
+                host.popPage(object)
+            })
+        openPages.push({ item: object, finish: finish })
+        stack.push(object)
+    }
+
+    // Pops `page` and whatever lies over it.
+    function popPage(page) {
+        for (let index = stack.depth - 1; index > 0; --index) {
+            if (stack.get(index, StackView.DontLoad) === page) {
+                stack.pop(stack.get(index - 1, StackView.DontLoad))
+                return
+            }
+        }
+    }
+
+    // Pages popped without a value (back key, or a page below them closed)
+    // are dismissed once the stack has finished moving.
+    function dismissRemovedPages() {
+        if (stack.busy)
+            return
+        const kept = []
+        for (const entry of openPages) {
+            if (stack.find(item => item === entry.item, StackView.DontLoad)) {
+                kept.push(entry)
+            } else {
+                entry.finish(undefined)
+                entry.item.destroy()
+            }
+        }
+        openPages = kept
+    }
+
+    Connections {
+        target: host.stack
+
+        function onDepthChanged() {
+            host.dismissRemovedPages()
+        }
+
+        function onBusyChanged() {
+            host.dismissRemovedPages()
+        }
+    }
+
+    Connections {
+        target: AppUi
+
+        function onToastRequested(message) {
+            toast.show(message)
+        }
+
+        function onConfirmRequested(request) {
+            const dialog = confirmComponent.createObject(host, { message: request.message, ok: request.ok })
+            dialog.answered.connect(yes => {
+                request.answer(yes)
+                dialog.destroy()
+            })
+            dialog.open()
+        }
+
+        function onChooseRequested(request) {
+            const sheet = optionSheetComponent.createObject(host, { title: request.title, options: request.options })
+            sheet.answered.connect(index => {
+                request.answer(index >= 0 ? index : undefined)
+                sheet.destroy()
+            })
+            sheet.open()
+        }
+
+        function onOpenRequested(request) {
+            host.openComponent(request)
+        }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Back]
+        enabled: host.stack.depth > 1
+        onActivated: host.stack.pop()
+    }
+
+    Toast {
+        id: toast
+        objectName: "toast"
+    }
+
+    Component {
+        id: confirmComponent
+
+        Confirm {}
+    }
+
+    Component {
+        id: optionSheetComponent
+
+        OptionSheet {}
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Velmor
+
+// The running program: the navigation shell at the bottom of a page stack, and
+// the answers to what the screens ask of the person through AppUi.
+Item {
+    id: root
+
+    readonly property alias stack: stack
+    readonly property alias home: home
+
+    Material.theme: Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.window
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: HomeScreen {
+            id: home
+        }
+    }
+
+    UiHost {
+        id: uiHost
+        objectName: "uiHost"
+        anchors.fill: parent
+        stack: stack
+    }
+}

@@ -1,0 +1,12 @@
+#include "link_opener.h"
+
+#include <QDesktopServices>
+
+namespace velmor {
+
+bool DesktopLinkOpener::open(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace velmor

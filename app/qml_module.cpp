@@ -1,0 +1,44 @@
+#include "qml_module.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace velmor {
+
+namespace {
+
+// Component names and files, read from the module's qmldir.
+const QHash<QString, QUrl> &components()
+{
+    static const QHash<QString, QUrl> table = [] {
+        QHash<QString, QUrl> names;
+        QFile qmldir(QStringLiteral(":/qt/qml/Velmor/qmldir"));
+        qmldir.open(QIODevice::ReadOnly | QIODevice::Text);
+        // "Name 1.0 folder/Name.qml" or "singleton Name 1.0 folder/Name.qml".
+        static const QRegularExpression line(
+            QStringLiteral(R"(^(?:singleton\s+)?(\w+)\s+[\d.]+\s+(\S+\.qml)$)"));
+        while (!qmldir.atEnd()) {
+            const auto match = line.match(QString::fromUtf8(qmldir.readLine()).trimmed());
+            if (match.hasMatch())
+                names.insert(match.captured(1),
+                             QUrl(QStringLiteral("qrc:/qt/qml/Velmor/") + match.captured(2)));
+        }
+        return names;
+    }();
+    return table;
+}
+
+} // namespace
+
+QUrl componentUrl(const QString &name)
+{
+    return components().value(name);
+}
+
+QStringList componentNames()
+{
+    return components().keys();
+}
+
+} // namespace velmor

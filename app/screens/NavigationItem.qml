@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmor
+
+// One destination of the rail or the bar: its icon (filled when selected) in a
+// pill, and its label under it when `showLabel`.
+AbstractButton {
+    id: item
+
+    property string label
+    property string iconName
+    property bool selected: false
+    property bool showLabel: true
+
+    text: label
+    checkable: false
+    implicitHeight: 64
+    padding: 4
+    Accessible.role: Accessible.PageTab
+    Accessible.name: label
+    ToolTip.visible: hovered && !showLabel
+    ToolTip.text: label
+    ToolTip.delay: 600
+
+    contentItem: ColumnLayout {
+        spacing: 4
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 56
+            implicitHeight: 32
+            radius: 16
+            color: item.selected ? Theme.primaryContainer
+                 : item.hovered || item.visualFocus ? "#EEF1F5" : "transparent"
+            border.width: item.visualFocus ? 2 : 0
+            border.color: Theme.primary
+
+            Icon {
+                anchors.centerIn: parent
+                name: item.iconName
+                filled: item.selected
+                color: item.selected ? Theme.primary : Theme.mutedText
+            }
+        }
+        Label {
+            objectName: "label"
+            Layout.alignment: Qt.AlignHCenter
+            visible: item.showLabel
+            text: item.label
+            font.pixelSize: Theme.smallSize
+            font.weight: item.selected ? Font.DemiBold : Font.Medium
+            color: item.selected ? Theme.primary : Theme.mutedText
+        }
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmor
+
+// A sheet rising from the bottom of the window, at most 640 units wide, with an
+// optional title; a click outside or Escape closes it. Its content goes inside
+// as children, laid out in a column.
+Popup {
+    id: root
+
+    property string title
+    default property alias content: column.data
+
+    parent: Overlay.overlay
+    width: Math.min(640, parent.width)
+    x: Math.round((parent.width - width) / 2)
+    y: parent.height - height
+    height: Math.min(implicitHeight, parent.height - 48)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 0
+    topPadding: 8
+    bottomPadding: 16
+
+    enter: Transition {
+        NumberAnimation { property: "y"; from: root.parent.height; to: root.parent.height - root.height; duration: 200; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "y"; to: root.parent.height; duration: 150; easing.type: Easing.InCubic }
+    }
+
+    background: Rectangle {
+        color: Theme.surface
+        radius: 16
+        // Square off the bottom corners.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            color: parent.color
+        }
+    }
+
+    contentItem: Flickable {
+        implicitHeight: layout.implicitHeight
+        contentHeight: layout.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: layout
+            width: parent.width
+            spacing: 0
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 4
+                Layout.bottomMargin: 8
+                width: 32
+                height: 4
+                radius: 2
+                color: Theme.outline
+                opacity: 0.5
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 8
+                visible: root.title !== ""
+                text: root.title
+                font.pixelSize: Theme.mediumTitleSize
+                font.weight: Font.Medium
+                color: Theme.text
+                wrapMode: Label.Wrap
+            }
+            ColumnLayout {
+                id: column
+                Layout.fillWidth: true
+                spacing: 0
+            }
+        }
+    }
+}

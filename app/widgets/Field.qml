@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Velmor
+
+// A labelled text field in the program's outlined style, 6 units above and
+// below. `text` starts from what the caller gives and follows the typing;
+// `changed` reports every change the person makes. A multi-line field is
+// `maxLines` lines high (it scrolls beyond); maxLines 0 lets it grow.
+FocusScope {
+    id: root
+
+    enum Kind { Text, Number, Phone, Email, Multiline }
+
+    property string label
+    property string text
+    // One of Field.Text, Number, Phone, Email, Multiline; by default plain text
+    // for a single line and multi-line text otherwise.
+    property int keyboardType: maxLines === 1 ? Field.Text : Field.Multiline
+    property int maxLines: 1
+    property bool readOnly: false
+    readonly property bool multiline: keyboardType === Field.Multiline || maxLines !== 1
+    readonly property Item editor: loader.item
+
+    signal changed(string text)
+    // Enter in a single-line field.
+    signal accepted()
+
+    readonly property int lineHeight: Math.ceil(fontMetrics.height)
+    readonly property int verticalPadding: 12
+
+    implicitWidth: 220
+    implicitHeight: frame.implicitHeight + 12
+    activeFocusOnTab: false
+
+    function edit(value) {
+        if (value === root.text)
+            return
+        root.text = value
+        root.changed(value)
+    }
+
+    FontMetrics {
+        id: fontMetrics
+        font.pixelSize: Theme.bodySize + 1
+    }
+
+    FieldFrame {
+        id: frame
+        anchors.fill: parent
+        anchors.topMargin: 6
+        anchors.bottomMargin: 6
+        enabled: root.enabled
+        label: root.label
+        focused: root.activeFocus
+        hovered: hover.hovered
+        floating: root.activeFocus || root.text !== ""
+        restingCenter: root.verticalPadding + root.lineHeight / 2
+        implicitHeight: !root.multiline ? Theme.fieldHeight
+                        : root.maxLines > 0 ? root.maxLines * root.lineHeight + 2 * root.verticalPadding
+                        : Math.max(Theme.fieldHeight, (loader.item ? loader.item.contentHeight : 0) + 2 * root.verticalPadding)
+
+        HoverHandler {
+            id: hover
+            cursorShape: Qt.IBeamCursor
+        }
+
+        Loader {
+            id: loader
+            anchors.fill: parent
+            focus: true
+            sourceComponent: root.multiline ? areaComponent : lineComponent
+        }
+    }
+
+    Component {
+        id: lineComponent
+
+        TextField {
+            focus: true
+            text: root.text
+            readOnly: root.readOnly
+            font.pixelSize: Theme.bodySize + 1
+            color: Theme.text
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
+            selectByMouse: true
+            background: null
+            Material.accent: Theme.primary
+            inputMethodHints: root.keyboardType === Field.Number ? Qt.ImhFormattedNumbersOnly
+                              : root.keyboardType === Field.Phone ? Qt.ImhDialableCharactersOnly
+                              : root.keyboardType === Field.Email ? Qt.ImhEmailCharactersOnly
+                              : Qt.ImhNone
+            onTextEdited: root.edit(text)
+            onAccepted: root.accepted()
+        }
+    }
+
+    Component {
+        id: areaComponent
+
+        ScrollView {
+            readonly property real contentHeight: area.contentHeight
+
+            focus: true
+            clip: true
+
+            TextArea {
+                id: area
+
+                focus: true
+                text: root.text
+                readOnly: root.readOnly
+                font.pixelSize: Theme.bodySize + 1
+                color: Theme.text
+                wrapMode: TextArea.Wrap
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: root.verticalPadding
+                bottomPadding: root.verticalPadding
+                selectByMouse: true
+                background: null
+                Material.accent: Theme.primary
+                onTextChanged: root.edit(text)
+            }
+        }
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+import Velmor
+
+// A round button showing one icon, with its meaning as a tooltip (and for
+// screen readers).
+ToolButton {
+    id: root
+
+    property string iconName
+    property color iconColor: Theme.text
+    property int iconSize: 24
+
+    padding: 8
+    contentItem: Icon {
+        name: root.iconName
+        color: root.iconColor
+        size: root.iconSize
+        opacity: root.enabled ? 1 : 0.4
+    }
+    Accessible.name: text
+    display: AbstractButton.IconOnly
+    ToolTip.visible: hovered && text !== ""
+    ToolTip.text: text
+    ToolTip.delay: 600
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "main.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace velmor {
+
+// "—" for no date, otherwise DD/MM/YYYY like fmtDate.
+VELMOR_APP_EXPORT QString fmtDateOrDash(const std::optional<QDateTime> &date);
+
+// The fifteen categories every catalogue starts with, in their order.
+VELMOR_APP_EXPORT QStringList defaultCategories();
+
+// The default categories followed by every other category of the stored
+// articles (both kinds), trimmed, each once, in the order of the article list.
+VELMOR_APP_EXPORT QStringList allCategories();
+
+// The form helpers for QML, as the singleton `Forms`.
+class Forms : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    // `date` is a Date, or null/undefined for none.
+    Q_INVOKABLE QString fmtDateOrDash(const QVariant &date) const;
+    Q_INVOKABLE QStringList allCategories() const;
+    // Today at local midnight, from the program's clock.
+    Q_INVOKABLE QDateTime today() const;
+};
+
+} // namespace velmor
