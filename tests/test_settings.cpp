@@ -1,0 +1,229 @@
+#include "clock.h"
+#include "db.h"
+#include "settings.h"
+#include "temp_store.h"
+
+#include <QTest>
+
+using namespace velmor;
+using velmor::test::TempStore;
+
+namespace {
+
+Settings &settings()
+{
+    return Settings::instance();
+}
+
+// Reads the table again, as the next start would.
+void restart()
+{
+    settings().load();
+}
+
+QString storedValue(const QString &key)
+{
+    return TempStore::scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key})
+        .toString();
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Clock::setNowForTesting(std::nullopt); }
+
+    void firstStartSeedsInOrder()
+    {
+        TempStore store;
+        // Seeded in one batch: the rows of the table are the defaults, in order.
+        Settings::Entries rows;
+        for (const ColumnMap &row : AppDb::instance().query(
+                 QStringLiteral("SELECT key, value FROM settings ORDER BY rowid")))
+            rows.append({row.value("key").toString(), row.value("value").toString()});
+        QCOMPARE(rows, Settings::defaults());
+        QCOMPARE(rows.size(), 19);
+        QCOMPARE(rows.last().first, QStringLiteral("first_run_done"));
+
+        QCOMPARE(settings().get("company_name"), QStringLiteral("Mon entreprise"));
+        QCOMPARE(settings().get("payment_terms"),
+                 QStringLiteral("50 % à la commande, solde à la livraison."));
+        QCOMPARE(settings().get("footer_note"), QString());
+        QCOMPARE(settings().get("footer_note", "x"), QStringLiteral("x"));
+        QCOMPARE(settings().get("company_slogan", "x"), QString()); // stored empty, not absent
+        QCOMPARE(settings().rate("USD"), 1.0);
+        QCOMPARE(settings().rate("EUR"), 0.0);
+    }
+
+    void reseedsWhenFirstRunMarkerIsGone()
+    {
+        TempStore store;
+        settings().setMany({{"company_name", "Volta SARL"},
+                            {"tax_percent", "18"},
+                            {"quote_prefix", "Q"},
+                            {"footer_note", "Banque"}});
+        restart();
+        QCOMPARE(settings().get("company_name"), QStringLiteral("Volta SARL"));
+
+        AppDb::instance().execute(
+            QStringLiteral("DELETE FROM settings WHERE key = 'first_run_done'"));
+        restart();
+        QCOMPARE(settings().get("company_name"), QStringLiteral("Mon entreprise"));
+        QCOMPARE(settings().get("tax_percent"), QStringLiteral("16"));
+        QCOMPARE(settings().get("quote_prefix"), QStringLiteral("DEV"));
+        QCOMPARE(settings().get("first_run_done"), QStringLiteral("1"));
+        QCOMPARE(settings().get("footer_note"), QStringLiteral("Banque")); // not a seeded key
+        QCOMPARE(storedValue("company_name"), QStringLiteral("Mon entreprise"));
+    }
+
+    void loadReadsNullAsEmptyAndForgetsOldMemory()
+    {
+        TempStore store;
+        settings().set("logo_b64", "AAAA");
+        AppDb::instance().execute(
+            QStringLiteral("UPDATE settings SET value = NULL WHERE key = 'company_name'"));
+        AppDb::instance().execute(QStringLiteral("DELETE FROM settings WHERE key = 'logo_b64'"));
+        restart();
+        QCOMPARE(settings().get("company_name", "x"), QString());
+        QCOMPARE(settings().get("logo_b64", "x"), QStringLiteral("x"));
+    }
+
+    void setWritesThrough()
+    {
+        TempStore store;
+        settings().set("company_name", "Volta");
+        settings().set("company_name", "Volta SARL"); // replaces the row
+        QCOMPARE(settings().get("company_name"), QStringLiteral("Volta SARL"));
+        QCOMPARE(storedValue("company_name"), QStringLiteral("Volta SARL"));
+        QCOMPARE(
+            TempStore::scalar("SELECT COUNT(*) FROM settings WHERE key = 'company_name'").toInt(),
+            1);
+    }
+
+    // One refused row and the whole batch stays out of the file.
+    void setManyIsOneTransaction()
+    {
+        TempStore store;
+        AppDb::instance().execute(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = "
+                           "'tax_label' BEGIN SELECT RAISE(ABORT, 'non'); END"));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, settings().setMany({{"company_name", "Volta"}, {"tax_label", "TPS"}}));
+        QCOMPARE(storedValue("company_name"), QStringLiteral("Mon entreprise"));
+        QCOMPARE(storedValue("tax_label"), QStringLiteral("TVA"));
+    }
+
+    void getNum_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << "16" << 16.0;
+        QTest::newRow("point") << "16.5" << 16.5;
+        QTest::newRow("comma") << "16,5" << 16.5;
+        QTest::newRow("blanks around") << "  7 " << 7.0;
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("blank inside") << "1 000" << 0.0;
+        QTest::newRow("not finite") << "inf" << 0.0;
+    }
+    void getNum()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        TempStore store;
+        settings().set("labor_value", text);
+        QCOMPARE(settings().getNum("labor_value"), value);
+        QCOMPARE(settings().getNum("absent_key"), 0.0);
+    }
+
+    void convert_data()
+    {
+        QTest::addColumn<Settings::Entries>("rates");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<std::optional<double>>("result");
+        const Settings::Entries none;
+        const Settings::Entries rates = {{"rate_CDF", "2800"}, {"rate_EUR", "0,92"}};
+        QTest::newRow("same code, no rates") << none << 10.0 << "XAF"
+                                             << "XAF" << std::optional(10.0);
+        QTest::newRow("rate missing") << none << 10.0 << "USD"
+                                      << "XAF" << std::optional<double>();
+        QTest::newRow("rate set") << Settings::Entries {{"rate_XAF", "600"}} << 10.0 << "USD"
+                                  << "XAF" << std::optional(6000.0);
+        QTest::newRow("dollars to francs") << rates << 100.0 << "USD"
+                                           << "CDF" << std::optional(280000.0);
+        QTest::newRow("through the dollar") << rates << 2800.0 << "CDF"
+                                            << "EUR" << std::optional(0.92);
+        QTest::newRow("negative rate") << Settings::Entries {{"rate_EUR", "-1"}} << 1.0 << "USD"
+                                       << "EUR" << std::optional<double>();
+        QTest::newRow("source rate missing") << rates << 1.0 << "XOF"
+                                             << "EUR" << std::optional<double>();
+    }
+    void convert()
+    {
+        QFETCH(Settings::Entries, rates);
+        QFETCH(double, amount);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(std::optional<double>, result);
+        TempStore store;
+        settings().setMany(rates);
+        QCOMPARE(settings().convert(amount, from, to), result);
+    }
+
+    void quoteNumbersRestartEachYear()
+    {
+        TempStore store;
+        settings().set("quote_counter_2025", "149");
+        Clock::setNowForTesting(QDateTime(QDate(2025, 12, 31), QTime(23, 59)));
+        QCOMPARE(settings().nextQuoteNumber(), QStringLiteral("DEV-2025-0150"));
+        Clock::setNowForTesting(QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1)));
+        QCOMPARE(settings().nextQuoteNumber(), QStringLiteral("DEV-2026-0001"));
+        QCOMPARE(settings().nextQuoteNumber(), QStringLiteral("DEV-2026-0002"));
+        // The counters are in the file, the old year's included.
+        restart();
+        QCOMPARE(settings().get("quote_counter_2025"), QStringLiteral("150"));
+        QCOMPARE(settings().nextQuoteNumber(), QStringLiteral("DEV-2026-0003"));
+    }
+
+    void quoteNumberForms_data()
+    {
+        QTest::addColumn<Settings::Entries>("stored");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("empty prefix")
+            << Settings::Entries {{"quote_prefix", ""}, {"quote_counter_2026", "2"}}
+            << "-2026-0003";
+        QTest::newRow("more than four digits")
+            << Settings::Entries {{"quote_counter_2026", "12344"}} << "DEV-2026-12345";
+        QTest::newRow("own prefix")
+            << Settings::Entries {{"quote_prefix", "VLT"}} << "VLT-2026-0001";
+        QTest::newRow("counter not a whole number")
+            << Settings::Entries {{"quote_counter_2026", "4,5"}} << "DEV-2026-0001";
+    }
+    void quoteNumberForms()
+    {
+        QFETCH(Settings::Entries, stored);
+        QFETCH(QString, number);
+        TempStore store;
+        Clock::setNowForTesting(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+        settings().setMany(stored);
+        QCOMPARE(settings().nextQuoteNumber(), number);
+    }
+
+    void absentPrefixIsDev()
+    {
+        TempStore store;
+        Clock::setNowForTesting(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+        AppDb::instance().execute(
+            QStringLiteral("DELETE FROM settings WHERE key = 'quote_prefix'"));
+        restart();
+        QCOMPARE(settings().nextQuoteNumber(), QStringLiteral("DEV-2026-0001"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"

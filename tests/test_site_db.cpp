@@ -1,0 +1,295 @@
+#include "clock.h"
+#include "db.h"
+#include "settings.h"
+#include "site_db.h"
+#include "temp_store.h"
+
+#include <QTest>
+
+using namespace velmor;
+using velmor::test::TempStore;
+
+namespace {
+
+SiteDb &sites()
+{
+    return SiteDb::instance();
+}
+
+Site newSite(const QString &name, SiteStatus status = SiteStatus::planned)
+{
+    Site site;
+    site.name = name;
+    site.status = status;
+    sites().saveSite(site);
+    return site;
+}
+
+SiteTask newTask(qint64 siteId, const QString &title, std::optional<QDate> start, bool done = false)
+{
+    SiteTask task;
+    task.siteId = siteId;
+    task.title = title;
+    if (start)
+        task.startDate = QDateTime(*start, QTime(0, 0));
+    task.done = done;
+    sites().saveTask(task);
+    return task;
+}
+
+Expense newExpense(qint64 siteId, const QString &description, QDate date, double amount)
+{
+    Expense expense;
+    expense.siteId = siteId;
+    expense.description = description;
+    expense.date = QDateTime(date, QTime(0, 0));
+    expense.amount = amount;
+    sites().saveExpense(expense);
+    return expense;
+}
+
+SiteReport newReport(qint64 siteId, ReportType type, QDate date = QDate(2026, 3, 1))
+{
+    SiteReport report;
+    report.siteId = siteId;
+    report.type = type;
+    report.date = QDateTime(date, QTime(9, 0));
+    sites().saveReport(report);
+    return report;
+}
+
+template<typename Record> QStringList field(const QList<Record> &records, QString Record::*member)
+{
+    QStringList result;
+    for (const Record &record : records)
+        result << record.*member;
+    return result;
+}
+
+qint64 countOf(const QString &table)
+{
+    return TempStore::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+}
+
+} // namespace
+
+class TestSiteDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Clock::setNowForTesting(std::nullopt); }
+
+    void listOrderByStatusThenNewest()
+    {
+        TempStore store;
+        newSite("Fini", SiteStatus::done);
+        newSite("Prévu ancien", SiteStatus::planned);
+        newSite("En cours", SiteStatus::inProgress);
+        newSite("Suspendu", SiteStatus::suspended);
+        newSite("Prévu récent", SiteStatus::planned);
+        AppDb::instance().execute(
+            "INSERT INTO sites (name, status) VALUES ('Inconnu', 'archived')");
+        QCOMPARE(field(sites().sites(), &Site::name),
+                 (QStringList {"En cours", "Prévu récent", "Prévu ancien", "Suspendu", "Inconnu",
+                               "Fini"}));
+    }
+
+    void listSearch_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("name") << "villa" << QStringList {"Villa Kintambo"};
+        QTest::newRow("client") << "mbala" << QStringList {"Entrepôt"};
+        QTest::newRow("address") << "Gombe" << QStringList {"Entrepôt", "Villa Kintambo"};
+        QTest::newRow("none") << "zzz" << QStringList {};
+    }
+    void listSearch()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, names);
+        TempStore store;
+        Site villa;
+        villa.name = "Villa Kintambo";
+        villa.address = "Av. de la Gombe";
+        sites().saveSite(villa);
+        Site depot;
+        depot.name = "Entrepôt";
+        depot.clientName = "Mbala SA";
+        depot.address = "Gombe";
+        sites().saveSite(depot);
+        QCOMPARE(field(sites().sites(search), &Site::name), names);
+    }
+
+    void computedColumns()
+    {
+        TempStore store;
+        const Site bare = newSite("Nu");
+        const Site busy = newSite("Occupé");
+        newTask(*busy.id, "a", {}, true);
+        newTask(*busy.id, "b", {});
+        newTask(*busy.id, "c", {});
+        newExpense(*busy.id, "x", QDate(2026, 3, 1), 10.5);
+        newExpense(*busy.id, "y", QDate(2026, 3, 2), 20);
+        newTask(*bare.id + 100, "ailleurs", {}, true); // another site's
+
+        const QList<Site> list = sites().sites();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).name, QStringLiteral("Occupé"));
+        QCOMPARE(list.at(0).spent, 30.5);
+        QCOMPARE(list.at(0).tasksDone, 1);
+        QCOMPARE(list.at(0).tasksTotal, 3);
+        QCOMPARE(list.at(1).spent, 0.0);
+        QCOMPARE(list.at(1).tasksDone, 0);
+        QCOMPARE(list.at(1).tasksTotal, 0);
+
+        const std::optional<Site> one = sites().site(*busy.id);
+        QVERIFY(one);
+        QCOMPARE(*one, list.at(0));
+        QVERIFY(!sites().site(*busy.id + 1000));
+    }
+
+    void saveUpdatesExistingRows()
+    {
+        TempStore store;
+        Site site = newSite("Avant");
+        site.name = "Après";
+        site.budget = 1500;
+        site.endDate = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
+        sites().saveSite(site);
+        QCOMPARE(countOf("sites"), 1);
+        QCOMPARE(sites().site(*site.id)->name, QStringLiteral("Après"));
+        QCOMPARE(sites().site(*site.id)->endDate, site.endDate);
+
+        SiteTask task = newTask(*site.id, "Tranchée", {});
+        task.done = true;
+        sites().saveTask(task);
+        QCOMPARE(sites().tasks(*site.id), QList<SiteTask> {task});
+
+        Expense expense = newExpense(*site.id, "Ciment", QDate(2026, 3, 1), 12);
+        expense.amount = 14;
+        sites().saveExpense(expense);
+        QCOMPARE(sites().expenses(*site.id), QList<Expense> {expense});
+    }
+
+    void tasksOpenFirstThenStartDate()
+    {
+        TempStore store;
+        const qint64 id = *newSite("Site").id;
+        newTask(id, "fait sans date", {}, true);
+        newTask(id, "1er mars", QDate(2026, 3, 1));
+        newTask(id, "sans date", {});
+        newTask(id, "fait 1er février", QDate(2026, 2, 1), true);
+        newTask(id, "15 février", QDate(2026, 2, 15));
+        newTask(id, "autre 1er mars", QDate(2026, 3, 1));
+        QCOMPARE(field(sites().tasks(id), &SiteTask::title),
+                 (QStringList {"sans date", "15 février", "1er mars", "autre 1er mars",
+                               "fait sans date", "fait 1er février"}));
+    }
+
+    void expensesAndReportsNewestFirst()
+    {
+        TempStore store;
+        const qint64 id = *newSite("Site").id;
+        const qint64 other = *newSite("Autre").id;
+        newExpense(id, "mars", QDate(2026, 3, 1), 1);
+        newExpense(id, "avril", QDate(2026, 4, 1), 1);
+        newExpense(id, "mars bis", QDate(2026, 3, 1), 1);
+        newExpense(other, "ailleurs", QDate(2026, 5, 1), 1);
+        QCOMPARE(field(sites().expenses(id), &Expense::description),
+                 (QStringList {"avril", "mars bis", "mars"}));
+
+        Clock::setNowForTesting(QDateTime(QDate(2026, 6, 1), QTime(8, 0)));
+        newReport(id, ReportType::work, QDate(2026, 3, 1));
+        newReport(id, ReportType::work, QDate(2026, 4, 1));
+        newReport(id, ReportType::work, QDate(2026, 3, 1));
+        newReport(other, ReportType::work, QDate(2026, 5, 1));
+        QCOMPARE(field(sites().reports(id), &SiteReport::number),
+                 (QStringList {"BT-2026-0002", "BT-2026-0003", "BT-2026-0001"}));
+    }
+
+    void reportNumbers()
+    {
+        TempStore store;
+        const qint64 id = *newSite("Site").id;
+        Clock::setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+        // The year of the save counts, not the report's date.
+        SiteReport first = newReport(id, ReportType::work, QDate(2025, 12, 30));
+        QCOMPARE(first.number, QStringLiteral("BT-2026-0001"));
+        QCOMPARE(newReport(id, ReportType::intervention).number, QStringLiteral("BI-2026-0001"));
+        QCOMPARE(newReport(id, ReportType::work).number, QStringLiteral("BT-2026-0002"));
+        QCOMPARE(newReport(id, ReportType::observation).number, QStringLiteral("OB-2026-0001"));
+
+        // Saved again: keeps its number; emptied: gets a new one.
+        first.title = "Repris";
+        sites().saveReport(first);
+        QCOMPARE(first.number, QStringLiteral("BT-2026-0001"));
+        first.number.clear();
+        sites().saveReport(first);
+        QCOMPARE(first.number, QStringLiteral("BT-2026-0003"));
+        QCOMPARE(sites().reports(id).size(), 4);
+
+        // A deleted report's number is not given back; a new year restarts.
+        sites().deleteReport(*first.id);
+        QCOMPARE(newReport(id, ReportType::work).number, QStringLiteral("BT-2026-0004"));
+        Clock::setNowForTesting(QDateTime(QDate(2027, 1, 2), QTime(10, 0)));
+        QCOMPARE(newReport(id, ReportType::work).number, QStringLiteral("BT-2027-0001"));
+        QCOMPARE(Settings::instance().get("counter_BT_2026"), QStringLiteral("4"));
+    }
+
+    void deleteSiteRemovesChildrenOnly()
+    {
+        TempStore store;
+        Quote quote;
+        quote.number = "DEV-2026-0001";
+        AppDb::instance().saveQuote(quote);
+        Site site = newSite("Supprimé");
+        site.quoteId = quote.id;
+        sites().saveSite(site);
+        const qint64 keptId = *newSite("Gardé").id;
+        for (const qint64 id : {*site.id, keptId}) {
+            newExpense(id, "e", QDate(2026, 3, 1), 5);
+            newTask(id, "t", {});
+            newReport(id, ReportType::observation);
+        }
+
+        sites().deleteSite(*site.id);
+        QVERIFY(!sites().site(*site.id));
+        for (const char *table : {"site_expenses", "site_tasks", "site_reports"})
+            QCOMPARE(countOf(table), 1);
+        QCOMPARE(sites().expenses(keptId).size(), 1);
+        QVERIFY(AppDb::instance().quote(*quote.id));
+    }
+
+    void failedDeleteSiteLeavesEverything()
+    {
+        TempStore store;
+        const qint64 id = *newSite("Site").id;
+        newExpense(id, "e", QDate(2026, 3, 1), 5);
+        newTask(id, "t", {});
+        newReport(id, ReportType::work);
+        AppDb::instance().execute("CREATE TRIGGER refuse BEFORE DELETE ON sites "
+                                  "BEGIN SELECT RAISE(ABORT, 'non'); END");
+        QVERIFY_THROWS_EXCEPTION(DbError, sites().deleteSite(id));
+        QVERIFY(sites().site(id));
+        QCOMPARE(sites().expenses(id).size(), 1);
+        QCOMPARE(sites().tasks(id).size(), 1);
+        QCOMPARE(sites().reports(id).size(), 1);
+    }
+
+    void deleteSingleRows()
+    {
+        TempStore store;
+        const qint64 id = *newSite("Site").id;
+        const Expense expense = newExpense(id, "e", QDate(2026, 3, 1), 5);
+        const SiteTask task = newTask(id, "t", {});
+        newExpense(id, "reste", QDate(2026, 3, 2), 5);
+        sites().deleteExpense(*expense.id);
+        sites().deleteTask(*task.id);
+        QCOMPARE(field(sites().expenses(id), &Expense::description), QStringList {"reste"});
+        QVERIFY(sites().tasks(id).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSiteDb)
+#include "test_site_db.moc"
