@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmor {
@@ -93,6 +94,34 @@ QString shortestText(double value)
         = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return QString::fromLatin1(buffer, result.ptr - buffer)
         .replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The form the program writes, read without the general ISO-8601 parser: list
+// queries read one per row, and this is several times faster.
+std::optional<QDateTime> storedDateTime(QStringView text)
+{
+    static constexpr QStringView layout = u"0000-00-00T00:00:00.000";
+    if (text.size() != layout.size())
+        return std::nullopt;
+    int fields[7] = {};
+    int field = 0;
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (layout[i] != u'0') {
+            if (c != layout[i].unicode())
+                return std::nullopt;
+            ++field;
+        } else if (c >= u'0' && c <= u'9') {
+            fields[field] = fields[field] * 10 + (c - u'0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5], fields[6]);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
 }
 
 } // namespace
@@ -184,6 +213,8 @@ QString toIsoText(const QDateTime &dateTime)
 
 QDateTime fromIsoText(const QString &text)
 {
+    if (const std::optional<QDateTime> stored = storedDateTime(text))
+        return *stored;
     const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
     return parsed.isValid() ? parsed.toLocalTime() : QDateTime();
 }

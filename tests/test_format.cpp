@@ -266,6 +266,9 @@ void TestFormat::isoReading_data()
     QTest::newRow("words") << "hier" << QDateTime();
     QTest::newRow("French date") << "05/03/2026" << QDateTime();
     QTest::newRow("no such month") << "2026-13-05" << QDateTime();
+    QTest::newRow("no such day, stored form") << "2026-02-30T10:00:00.000" << QDateTime();
+    QTest::newRow("no such hour, stored form") << "2026-02-03T25:00:00.000" << QDateTime();
+    QTest::newRow("letter in the stored form") << "2026-02-03T1x:00:00.000" << QDateTime();
 }
 
 void TestFormat::isoReading()
