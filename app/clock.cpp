@@ -12,7 +12,8 @@ std::optional<QDateTime> &pinned()
 
 QDateTime Clock::now()
 {
-    return pinned().value_or(QDateTime::currentDateTime());
+    const std::optional<QDateTime> &fixed = pinned();
+    return fixed ? *fixed : QDateTime::currentDateTime();
 }
 
 void Clock::setNowForTesting(std::optional<QDateTime> fixed)

@@ -24,7 +24,8 @@ bool pastDue(const std::optional<QDateTime> &endDate)
 
 QDateTime dateOrNow(const ColumnMap &map, const QString &key)
 {
-    return anyDate(map, key).value_or(Clock::now());
+    const std::optional<QDateTime> date = anyDate(map, key);
+    return date ? *date : Clock::now();
 }
 
 QStringList photosFromJson(const QString &json)
