@@ -23,6 +23,8 @@ namespace {
 constexpr qreal kSlack = 0.01;
 // Images are embedded at no more than this resolution of their printed size.
 constexpr qreal kPixelsPerPoint = 300.0 / 72.0;
+// How far a word may run past the width of its text before it is broken.
+constexpr qreal kOverhang = 2;
 
 qreal horizontal(const QMarginsF &m)
 {
@@ -143,29 +145,41 @@ private:
         Laid &slot = width >= 1e6 ? m_wide : m_fitted;
         if (slot.layout && qFuzzyCompare(slot.width, width))
             return slot;
+        // Words wrap at their boundaries; a word may overhang its width a
+        // little (as a word set in a cell runs into the cell's padding), and
+        // only a word much wider is broken.
+        if (layOut(context, slot, width, QTextOption::WordWrap) > width + kOverhang)
+            layOut(context, slot, width, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return slot;
+    }
+
+    // Gives the widest line.
+    qreal layOut(const Context &context, Laid &slot, qreal width, QTextOption::WrapMode mode) const
+    {
         slot.width = width;
         slot.layout
             = std::make_shared<QTextLayout>(m_text, context.font(m_style), context.device());
         QTextOption option(m_style.align);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(mode);
         option.setUseDesignMetrics(true);
         slot.layout->setTextOption(option);
         slot.layout->setCacheEnabled(true);
         slot.bottoms.clear();
         qreal y = 0;
+        qreal widest = 0;
         slot.layout->beginLayout();
         for (QTextLine line = slot.layout->createLine(); line.isValid();
              line = slot.layout->createLine()) {
             line.setLineWidth(width);
             line.setPosition(QPointF(0, y));
-            // The font's own line spacing, gap included (QTextLine::height()
-            // rounds to whole points). Without the gap, lines touch and text
-            // extraction runs them together.
-            y += line.ascent() + line.descent() + line.leading();
+            // The font's ascent and descent (QTextLine::height() rounds up to
+            // whole points).
+            y += line.ascent() + line.descent();
             slot.bottoms << y;
+            widest = std::max(widest, line.naturalTextWidth());
         }
         slot.layout->endLayout();
-        return slot;
+        return widest;
     }
 
     QString m_text;
@@ -504,7 +518,7 @@ public:
     {
         if (m_image.isNull())
             return;
-        const QSizeF box = m_fit == Fit::Width ? QSizeF(rect.width(), 0) : m_box;
+        const QSizeF box = m_fit == Fit::Width ? QSizeF(rect.width(), 0) : rect.size();
         const Placement at = place(m_image.size(), box, m_fit);
         const QImage shown = printable(m_image.copy(at.source.toAlignedRect()), at.target.size());
         painter.save();

@@ -148,13 +148,13 @@ struct Grid
 struct TableCell
 {
     NodePtr content;
-    QColor background; // invalid: the row's
+    QColor background = {}; // invalid: the row's
 };
 
 struct TableRow
 {
     QList<TableCell> cells;
-    QColor background;
+    QColor background = {};
 };
 
 // Positioned child of a stack.
@@ -162,7 +162,7 @@ struct Layer
 {
     NodePtr node;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
-    QMarginsF insets;
+    QMarginsF insets = {};
 };
 
 // Builders. Each gives an immutable block that can be shared between pages.
@@ -189,11 +189,11 @@ VELMOR_APP_EXPORT QImage decodeImage(const QByteArray &bytes, const QSizeF &box,
 struct DocumentInfo
 {
     QString title;
-    QString author; // empty: none
-    QString creator;
+    QString author = {}; // empty: none
+    QString creator = {};
     // Written as the creation date so that the same inputs give the same file;
     // none: no creation date at all.
-    std::optional<QDateTime> created;
+    std::optional<QDateTime> created = {};
 };
 
 // The footer of page `page` (from 1) of `pageCount`.

@@ -1,6 +1,8 @@
 #include "pdf_text.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QRegularExpression>
@@ -64,6 +66,26 @@ QRectF textBounds(const QByteArray &pdf, int page, const QString &needle)
         return {};
     return loaded.document.getSelectionAtIndex(page, int(at), int(needle.size()))
         .boundingRectangle();
+}
+
+QColor colorAt(const QByteArray &pdf, int page, const QPointF &point)
+{
+    constexpr qreal pixelsPerPoint = 2;
+    Loaded loaded(pdf);
+    const QSizeF size = loaded.document.pagePointSize(page) * pixelsPerPoint;
+    // The page is rendered transparent where nothing is painted: lay it on paper.
+    QImage paper(size.toSize(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, loaded.document.render(page, size.toSize()));
+    painter.end();
+    return paper.pixelColor((point * pixelsPerPoint).toPoint());
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace velmor::test

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -30,5 +32,11 @@ PdfText readPdf(const QByteArray &pdf);
 // Where `needle` (its first occurrence on page `page`, from 0) is drawn, in
 // points from the top left of the page; an empty rect when it is not there.
 QRectF textBounds(const QByteArray &pdf, int page, const QString &needle);
+
+// The colour painted at `point` (points from the top left) of page `page`.
+QColor colorAt(const QByteArray &pdf, int page, const QPointF &point);
+
+// True when the two colours differ by at most `tolerance` in each channel.
+bool near(const QColor &a, const QColor &b, int tolerance = 6);
 
 } // namespace velmor::test
