@@ -1,0 +1,85 @@
+#include "client_picker.h"
+
+namespace velmor {
+
+ClientPickerModel::ClientPickerModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ClientPickerModel::setClients(const QVariant &clients)
+{
+    m_clients = clients.value<QList<Client>>();
+    emit clientsChanged();
+    filter();
+}
+
+void ClientPickerModel::setSearch(const QString &search)
+{
+    if (m_search == search)
+        return;
+    m_search = search;
+    emit searchChanged();
+    filter();
+}
+
+QVariant ClientPickerModel::clientAt(int row) const
+{
+    return QVariant::fromValue(m_clients.at(m_visible.at(row)));
+}
+
+QVariant ClientPickerModel::newClient(const QString &name, const QString &phone,
+                                      const QString &email, const QString &address) const
+{
+    if (name.trimmed().isEmpty())
+        return {};
+    Client client;
+    client.name = name.trimmed();
+    client.phone = phone.trimmed();
+    client.email = email.trimmed();
+    client.address = address.trimmed();
+    return QVariant::fromValue(client);
+}
+
+int ClientPickerModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_visible.size());
+}
+
+QVariant ClientPickerModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Client &client = m_clients.at(m_visible.at(index.row()));
+    switch (role) {
+    case NameRole:
+        return client.name;
+    case PhoneRole:
+        return client.phone;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ClientPickerModel::roleNames() const
+{
+    return {{NameRole, "name"}, {PhoneRole, "phone"}};
+}
+
+void ClientPickerModel::filter()
+{
+    // Only the name is searched, with the text as typed (blanks count).
+    const QString needle = m_search.toLower();
+    const int before = rowCount();
+    beginResetModel();
+    m_visible.clear();
+    for (qsizetype i = 0; i < m_clients.size(); ++i) {
+        if (m_clients.at(i).name.toLower().contains(needle))
+            m_visible << i;
+    }
+    endResetModel();
+    if (rowCount() != before)
+        emit countChanged();
+}
+
+} // namespace velmor

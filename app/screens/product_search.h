@@ -1,0 +1,42 @@
+#pragma once
+
+#include "main.h"
+#include "models.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringMatcher>
+
+namespace velmor {
+
+// The articles a quote line can be taken from, with their names and references
+// lower-cased once: the searches run on every keystroke over the whole
+// catalogue, and lower-casing tens of thousands of texts each time would show.
+class VELMOR_APP_EXPORT ProductCatalog
+{
+public:
+    void setProducts(QList<Product> products);
+
+    const QList<Product> &products() const { return m_products; }
+    qsizetype size() const { return m_products.size(); }
+    const Product &at(qsizetype index) const { return m_products.at(index); }
+
+    // Whether the article's name or reference, lower-cased, holds the text
+    // `needle` was built from (a lower-cased text).
+    bool matches(qsizetype index, const QStringMatcher &needle) const;
+
+private:
+    QList<Product> m_products;
+    QStringList m_names;
+    QStringList m_references;
+};
+
+// The name, then " (reference)" when there is one: what a quote line says of
+// the article it was taken from.
+VELMOR_APP_EXPORT QString designationOf(const Product &product);
+
+// The reference and the category, leaving out the empty ones, joined by " · ".
+VELMOR_APP_EXPORT QString subtitleOf(const Product &product);
+
+} // namespace velmor

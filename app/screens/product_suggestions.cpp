@@ -1,0 +1,83 @@
+#include "product_suggestions.h"
+
+namespace velmor {
+
+ProductSuggestions::ProductSuggestions(const ProductCatalog &catalog,
+                                       std::function<QString(const Product &)> price,
+                                       QObject *parent)
+    : QAbstractListModel(parent)
+    , m_catalog(catalog)
+    , m_price(std::move(price))
+{
+}
+
+void ProductSuggestions::search(int line, const QString &text)
+{
+    const QString needle = text.trimmed().toLower();
+    QList<qsizetype> matches;
+    if (needle.size() >= minimumLength) {
+        const QStringMatcher matcher(needle);
+        for (qsizetype i = 0; i < m_catalog.size() && matches.size() < limit; ++i) {
+            if (m_catalog.matches(i, matcher))
+                matches << i;
+        }
+    }
+    show(line, std::move(matches));
+}
+
+void ProductSuggestions::clear()
+{
+    show(-1, {});
+}
+
+void ProductSuggestions::refreshPrices()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {PriceRole});
+}
+
+void ProductSuggestions::show(int line, QList<qsizetype> matches)
+{
+    const bool countChanges = matches.size() != m_matches.size();
+    beginResetModel();
+    m_matches = std::move(matches);
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+    if (m_line != line) {
+        m_line = line;
+        emit lineChanged();
+    }
+}
+
+int ProductSuggestions::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_matches.size());
+}
+
+QVariant ProductSuggestions::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Product &product = productAt(index.row());
+    switch (role) {
+    case NameRole:
+        return product.name;
+    case SubtitleRole:
+        return subtitleOf(product);
+    case PriceRole:
+        return m_price(product);
+    case MakerRole:
+        return product.remoteId.has_value();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ProductSuggestions::roleNames() const
+{
+    return {
+        {NameRole, "name"}, {SubtitleRole, "subtitle"}, {PriceRole, "price"}, {MakerRole, "maker"}};
+}
+
+} // namespace velmor

@@ -1,0 +1,534 @@
+#include "quote_edit_screen.h"
+
+#include "clock.h"
+#include "currencies.h"
+#include "db.h"
+#include "format.h"
+#include "pdf_service.h"
+#include "settings.h"
+#include "standard_dirs.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <exception>
+
+namespace velmor {
+
+namespace {
+
+// The logo setting as an image address, when it is Base64 of a readable image.
+QString logoAddress(const QString &base64)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (base64.isEmpty() || !decoded)
+        return {};
+    QBuffer buffer;
+    buffer.setData(decoded.decoded);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return {};
+    return QStringLiteral("data:image/%1;base64,%2")
+        .arg(QString::fromLatin1(reader.format()), QString::fromLatin1(decoded.decoded.toBase64()));
+}
+
+// A whole number of days, or 30.
+int daysOf(const QString &text)
+{
+    bool ok = false;
+    const int days = text.trimmed().toInt(&ok);
+    return ok ? days : 30;
+}
+
+QString iconOf(DocType type)
+{
+    switch (type) {
+    case DocType::proforma:
+        return QStringLiteral("receipt");
+    case DocType::purchaseOrder:
+        return QStringLiteral("cart");
+    case DocType::deliveryNote:
+        return QStringLiteral("truck");
+    case DocType::quote:
+        break;
+    }
+    return QStringLiteral("document");
+}
+
+const StandardDirs &systemDirs()
+{
+    static const QtStandardDirs dirs;
+    return dirs;
+}
+
+} // namespace
+
+QuoteEditController::QuoteEditController(QObject *parent)
+    : QObject(parent)
+    , m_dirs(&systemDirs())
+    , m_lines(m_quote, this)
+    , m_suggestions(
+          m_catalog,
+          [this](const Product &product) { return money(priceIn(product), m_quote.currency); },
+          this)
+    , m_totals(m_quote, this)
+{
+    connect(&m_lines, &QuoteLinesModel::edited, this, &QuoteEditController::changed);
+    connect(&m_lines, &QuoteLinesModel::designationEdited, &m_suggestions,
+            &ProductSuggestions::search);
+    connect(&m_totals, &QuoteTotals::edited, this, &QuoteEditController::changed);
+}
+
+void QuoteEditController::setUi(Ui *ui)
+{
+    if (m_ui == ui)
+        return;
+    m_ui = ui;
+    emit uiChanged();
+}
+
+QString QuoteEditController::companyName() const
+{
+    const QString name = Settings::instance().get(QStringLiteral("company_name"));
+    return name.isEmpty() ? QStringLiteral("Mon entreprise") : name;
+}
+
+QString QuoteEditController::date() const
+{
+    return fmtDate(m_quote.date);
+}
+
+void QuoteEditController::setSubject(const QString &text)
+{
+    if (m_subject == text)
+        return;
+    m_subject = text;
+    readFields();
+    setDirty(true);
+}
+
+void QuoteEditController::setNotes(const QString &text)
+{
+    if (m_notes == text)
+        return;
+    m_notes = text;
+    changed();
+}
+
+void QuoteEditController::setValidity(const QString &text)
+{
+    if (m_validity == text)
+        return;
+    m_validity = text;
+    readFields();
+    setDirty(true);
+}
+
+QString QuoteEditController::clientText() const
+{
+    if (m_quote.clientName.isEmpty())
+        return QStringLiteral("Choisir ou créer le client");
+    if (m_quote.clientPhone.isEmpty())
+        return m_quote.clientName;
+    return m_quote.clientName + QStringLiteral(" · ") + m_quote.clientPhone;
+}
+
+QStringList QuoteEditController::currencyOptions() const
+{
+    QStringList options;
+    for (const Currency &entry : currencies())
+        options << entry.label();
+    if (currencyIndex() == options.size())
+        options << m_quote.currency;
+    return options;
+}
+
+int QuoteEditController::currencyIndex() const
+{
+    const QList<Currency> &table = currencies();
+    const auto found = std::find_if(table.begin(), table.end(), [this](const Currency &entry) {
+        return entry.code == m_quote.currency;
+    });
+    return int(found - table.begin());
+}
+
+QStringList QuoteEditController::statusOptions() const
+{
+    QStringList options;
+    for (QuoteStatus status : quoteStatuses)
+        options << label(status);
+    return options;
+}
+
+int QuoteEditController::statusIndex() const
+{
+    return int(std::find(quoteStatuses.begin(), quoteStatuses.end(), m_quote.status)
+               - quoteStatuses.begin());
+}
+
+void QuoteEditController::setStatusIndex(int index)
+{
+    if (index < 0 || index >= int(quoteStatuses.size()) || index == statusIndex())
+        return;
+    m_quote.status = quoteStatuses.at(index);
+    changed();
+}
+
+void QuoteEditController::load(std::optional<qint64> id, std::optional<Quote> duplicateOf)
+{
+    std::optional<Quote> quote
+        = id ? AppDb::instance().quote(*id) : newQuote(std::move(duplicateOf));
+    if (!quote) {
+        // Deleted since the list was drawn: there is nothing to edit.
+        emit closeRequested();
+        return;
+    }
+    m_quote = std::move(*quote);
+    if (m_quote.items.isEmpty())
+        m_quote.items << QuoteItem();
+    m_logo = logoAddress(Settings::instance().get(QStringLiteral("logo_b64")));
+    fillFields();
+    m_lines.reset();
+    m_catalog.setProducts(AppDb::instance().products());
+    m_loaded = true;
+    // A new quote, and a copy, is stored when the editor is left, even untouched.
+    setDirty(!id);
+    emit loadedChanged();
+    emit quoteChanged();
+}
+
+Quote QuoteEditController::newQuote(std::optional<Quote> duplicateOf) const
+{
+    Settings &settings = Settings::instance();
+    Quote quote;
+    if (duplicateOf) {
+        quote = std::move(*duplicateOf);
+    } else {
+        quote.currency = settings.get(QStringLiteral("default_currency"), QStringLiteral("USD"));
+        quote.laborMode = modeOf(settings.get(QStringLiteral("labor_mode")));
+        quote.laborValue = settings.getNum(QStringLiteral("labor_value"));
+        quote.contingencyMode = modeOf(settings.get(QStringLiteral("contingency_mode")));
+        quote.contingencyValue = settings.getNum(QStringLiteral("contingency_value"));
+        quote.taxPercent = settings.getNum(QStringLiteral("tax_percent"));
+    }
+    quote.id.reset();
+    quote.number = settings.nextQuoteNumber();
+    quote.date = Clock::now();
+    quote.validityDays
+        = daysOf(settings.get(QStringLiteral("validity_days"), QStringLiteral("30")));
+    quote.status = QuoteStatus::draft;
+    quote.clientSignature.clear();
+    return quote;
+}
+
+void QuoteEditController::fillFields()
+{
+    m_subject = m_quote.subject;
+    m_notes = m_quote.notes;
+    m_validity = QString::number(m_quote.validityDays);
+    emit fieldsChanged();
+    m_totals.fill();
+}
+
+void QuoteEditController::changed()
+{
+    readFields();
+    setDirty(true);
+    m_totals.refresh();
+}
+
+void QuoteEditController::readFields()
+{
+    m_quote.subject = m_subject.trimmed();
+    m_quote.notes = m_notes.trimmed();
+    m_quote.validityDays = daysOf(m_validity);
+    m_totals.readFields();
+}
+
+bool QuoteEditController::save(bool quiet)
+{
+    readFields();
+    try {
+        AppDb::instance().saveQuote(m_quote);
+    } catch (const DbError &) {
+        // The quote stays marked as changed, and leaving keeps the editor open.
+        return false;
+    }
+    setDirty(false);
+    if (!quiet)
+        m_ui->toast(QStringLiteral("Devis enregistré."));
+    return true;
+}
+
+void QuoteEditController::leave()
+{
+    if (!m_dirty || save(true))
+        emit closeRequested();
+}
+
+QCoro::Task<std::optional<DocType>> QuoteEditController::pickDocType(const QString &title)
+{
+    QList<SheetOption> options;
+    for (DocType type : docTypes)
+        options << SheetOption {label(type), iconOf(type)};
+    const std::optional<int> choice = co_await m_ui->choose(options, title);
+    if (!choice || *choice < 0 || *choice >= int(docTypes.size()))
+        co_return std::nullopt;
+    co_return docTypes.at(*choice);
+}
+
+QCoro::Task<> QuoteEditController::pickClient()
+{
+    const QVariantMap arguments {
+        {QStringLiteral("clients"), QVariant::fromValue(AppDb::instance().clients())}};
+    const QString picker = QStringLiteral("ClientPickerSheet");
+    QPointer self(this);
+    const QVariant picked = co_await m_ui->open(picker, arguments);
+    if (!self || picked.metaType() != QMetaType::fromType<Client>())
+        co_return;
+    Client client = picked.value<Client>();
+    if (!client.id)
+        AppDb::instance().saveClient(client);
+    m_quote.clientId = client.id;
+    m_quote.clientName = client.name;
+    m_quote.clientPhone = client.phone;
+    m_quote.clientEmail = client.email;
+    m_quote.clientAddress = client.address;
+    changed();
+    emit quoteChanged();
+}
+
+QCoro::Task<> QuoteEditController::preview()
+{
+    QPointer self(this);
+    const QString title = QStringLiteral("Aperçu / impression");
+    const std::optional<DocType> type = co_await pickDocType(title);
+    if (self && type)
+        co_await makeDocument(*type, false);
+}
+
+QCoro::Task<> QuoteEditController::share()
+{
+    QPointer self(this);
+    const QString title = QStringLiteral("Envoyer (WhatsApp, e-mail…)");
+    const std::optional<DocType> type = co_await pickDocType(title);
+    if (self && type)
+        co_await makeDocument(*type, true);
+}
+
+QCoro::Task<> QuoteEditController::makeDocument(DocType type, bool send)
+{
+    if (!save(true))
+        co_return;
+    QPointer self(this);
+    try {
+        const QByteArray pdf = PdfService::build(m_quote, type);
+        const QString fileName = PdfService::fileName(m_quote, type);
+        if (send) {
+            PdfService::saveToFile(fileName, pdf, *m_dirs);
+            co_await m_ui->share(pdf, fileName);
+        } else {
+            const QString title
+                = label(type) + QLatin1Char(' ') + PdfService::docNumber(m_quote, type);
+            co_await m_ui->preview(title, pdf, fileName);
+        }
+    } catch (const std::exception &error) {
+        // Nothing else changes: the quiet save stays done, a draft stays a draft.
+        if (self)
+            m_ui->toast(QString::fromUtf8(error.what()));
+        co_return;
+    }
+    // Handing a quote to the client is what makes it sent; other documents do not.
+    if (self && send && type == DocType::quote && m_quote.status == QuoteStatus::draft) {
+        m_quote.status = QuoteStatus::sent;
+        save(true);
+        emit quoteChanged();
+    }
+}
+
+void QuoteEditController::addLine()
+{
+    m_lines.append(QuoteItem());
+    changed();
+    emit lineAdded(m_lines.rowCount() - 1);
+}
+
+void QuoteEditController::deleteLine(int row)
+{
+    m_lines.removeAt(row);
+    if (m_lines.rowCount() == 0)
+        m_lines.append(QuoteItem());
+    changed();
+}
+
+QCoro::Task<> QuoteEditController::addFromCatalog()
+{
+    QPointer self(this);
+    const QString picker = QStringLiteral("ProductPickerSheet");
+    const QVariant picked = co_await m_ui->open(picker);
+    if (!self)
+        co_return;
+    const QList<Product> products = picked.value<QList<Product>>();
+    if (products.isEmpty())
+        co_return;
+    m_lines.removeEmpty();
+    for (const Product &product : products)
+        m_lines.append(itemFrom(product));
+    changed();
+}
+
+double QuoteEditController::priceIn(const Product &product) const
+{
+    return Settings::instance()
+        .convert(product.price, product.currency, m_quote.currency)
+        .value_or(product.price);
+}
+
+QuoteItem QuoteEditController::itemFrom(const Product &product) const
+{
+    QuoteItem item;
+    item.designation = designationOf(product);
+    item.unit = product.unit;
+    item.qty = 1;
+    item.unitPrice = priceIn(product);
+    item.productRemoteId = product.remoteId;
+    return item;
+}
+
+void QuoteEditController::select(int row, const Product &product)
+{
+    m_suggestions.clear();
+    m_lines.select(row, product, priceIn(product));
+}
+
+QCoro::Task<> QuoteEditController::changeCurrency(const QString &code)
+{
+    const QString old = m_quote.currency;
+    if (code == old)
+        co_return;
+    readFields();
+    if (hasAmountsToConvert()) {
+        if (Settings::instance().convert(1, old, code)) {
+            QPointer self(this);
+            const QString question = QStringLiteral("Convertir les montants de ") + old
+                + QStringLiteral(" en ") + code + QStringLiteral(" ?");
+            const QString ok = QStringLiteral("Convertir");
+            const bool confirmed = co_await m_ui->confirm(question, ok);
+            if (!self)
+                co_return;
+            if (confirmed)
+                convertAmounts(old, code);
+        } else {
+            m_ui->toast(QStringLiteral("Pas de taux ") + code
+                        + QStringLiteral(" dans Paramètres : les montants ne sont pas convertis."));
+        }
+    }
+    // The currency changes in every case; unconverted numbers are read in the new one.
+    m_quote.currency = code;
+    changed();
+    m_lines.refreshAmounts();
+    m_suggestions.refreshPrices();
+    emit quoteChanged();
+}
+
+bool QuoteEditController::hasAmountsToConvert() const
+{
+    const bool pricedLine = std::any_of(m_quote.items.begin(), m_quote.items.end(),
+                                        [](const QuoteItem &item) { return item.unitPrice > 0; });
+    return pricedLine || (m_quote.laborMode == AmountMode::amount && m_quote.laborValue > 0);
+}
+
+void QuoteEditController::convertAmounts(const QString &from, const QString &to)
+{
+    const auto convert = [&](double amount) {
+        return Settings::instance().convert(amount, from, to).value_or(amount);
+    };
+    for (QuoteItem &item : m_quote.items)
+        item.unitPrice = convert(item.unitPrice);
+    m_lines.refillPrices();
+    readFields();
+    m_totals.convertAmounts(convert);
+}
+
+QCoro::Task<> QuoteEditController::otherCurrency()
+{
+    QPointer self(this);
+    const QString dialog = QStringLiteral("OtherCurrencyDialog");
+    const QVariant typed = co_await m_ui->open(dialog);
+    if (!self)
+        co_return;
+    const QString code = typed.toString().trimmed().toUpper();
+    if (!code.isEmpty())
+        co_await changeCurrency(code);
+}
+
+void QuoteEditController::removeSignature()
+{
+    m_quote.clientSignature.clear();
+    changed();
+    emit quoteChanged();
+}
+
+void QuoteEditController::start(const QVariant &quoteId, const QVariant &duplicateOf)
+{
+    std::optional<qint64> id;
+    if (quoteId.isValid() && !quoteId.isNull())
+        id = quoteId.toLongLong();
+    std::optional<Quote> source;
+    if (duplicateOf.metaType() == QMetaType::fromType<Quote>())
+        source = duplicateOf.value<Quote>();
+    load(id, std::move(source));
+}
+
+void QuoteEditController::saveClicked()
+{
+    save();
+}
+
+void QuoteEditController::clientClicked()
+{
+    pickClient();
+}
+
+void QuoteEditController::previewClicked()
+{
+    preview();
+}
+
+void QuoteEditController::shareClicked()
+{
+    share();
+}
+
+void QuoteEditController::catalogClicked()
+{
+    addFromCatalog();
+}
+
+void QuoteEditController::currencyChosen(int index)
+{
+    // The extra entry past the table is the quote's own currency: no change.
+    if (index >= 0 && index < currencies().size())
+        changeCurrency(currencies().at(index).code);
+}
+
+void QuoteEditController::otherCurrencyClicked()
+{
+    otherCurrency();
+}
+
+void QuoteEditController::suggestionChosen(int row, int index)
+{
+    select(row, m_suggestions.productAt(index));
+}
+
+void QuoteEditController::setDirty(bool dirty)
+{
+    if (m_dirty == dirty)
+        return;
+    m_dirty = dirty;
+    emit dirtyChanged();
+}
+
+} // namespace velmor

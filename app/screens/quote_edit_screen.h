@@ -1,0 +1,178 @@
+#pragma once
+
+#include "main.h"
+#include "models.h"
+#include "product_search.h"
+#include "product_suggestions.h"
+#include "quote_lines_model.h"
+#include "quote_totals.h"
+#include "ui.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+#include <optional>
+
+namespace velmor {
+
+class StandardDirs;
+
+// The editor of one quote: loads or starts it, keeps it while the page is open,
+// and stores it. The quote is drawn as a sheet of paper: letterhead, client
+// and subject, currency, status and validity, the lines, the totals, the
+// observations. Leaving never asks: unsaved changes are stored quietly first.
+class VELMOR_APP_EXPORT QuoteEditController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(velmor::Ui *ui READ ui WRITE setUi NOTIFY uiChanged)
+    // False until the quote is there: the view shows a progress indicator.
+    Q_PROPERTY(bool loaded READ isLoaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool dirty READ isDirty NOTIFY dirtyChanged)
+
+    // The letterhead.
+    Q_PROPERTY(QString companyName READ companyName NOTIFY loadedChanged)
+    // The logo as an image address; empty when there is none or it cannot be read.
+    Q_PROPERTY(QString logo READ logo NOTIFY loadedChanged)
+    Q_PROPERTY(QString number READ number NOTIFY loadedChanged)
+    Q_PROPERTY(QString date READ date NOTIFY loadedChanged)
+
+    // The texts of the editor's own fields, as typed.
+    Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY fieldsChanged)
+    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
+    Q_PROPERTY(QString validity READ validity WRITE setValidity NOTIFY fieldsChanged)
+
+    // What the quote shows of itself; all change together.
+    Q_PROPERTY(QString clientText READ clientText NOTIFY quoteChanged)
+    Q_PROPERTY(bool hasClient READ hasClient NOTIFY quoteChanged)
+    Q_PROPERTY(QString currency READ currency NOTIFY quoteChanged)
+    Q_PROPERTY(QStringList currencyOptions READ currencyOptions NOTIFY quoteChanged)
+    Q_PROPERTY(int currencyIndex READ currencyIndex NOTIFY quoteChanged)
+    Q_PROPERTY(QStringList statusOptions READ statusOptions CONSTANT)
+    Q_PROPERTY(int statusIndex READ statusIndex WRITE setStatusIndex NOTIFY quoteChanged)
+    Q_PROPERTY(bool signedByClient READ isSignedByClient NOTIFY quoteChanged)
+
+    Q_PROPERTY(velmor::QuoteLinesModel *lines READ lines CONSTANT)
+    Q_PROPERTY(velmor::ProductSuggestions *suggestions READ suggestions CONSTANT)
+    Q_PROPERTY(velmor::QuoteTotals *totals READ totals CONSTANT)
+
+public:
+    explicit QuoteEditController(QObject *parent = nullptr);
+
+    Ui *ui() const { return m_ui; }
+    void setUi(Ui *ui);
+    bool isLoaded() const { return m_loaded; }
+    bool isDirty() const { return m_dirty; }
+    const Quote &quote() const { return m_quote; }
+    // Where the copies of sent documents go: the user's folders unless a test
+    // hands in others.
+    void setStandardDirs(const StandardDirs *dirs) { m_dirs = dirs; }
+
+    QString companyName() const;
+    QString logo() const { return m_logo; }
+    QString number() const { return m_quote.number; }
+    QString date() const;
+    QString subject() const { return m_subject; }
+    QString notes() const { return m_notes; }
+    QString validity() const { return m_validity; }
+    void setSubject(const QString &text);
+    void setNotes(const QString &text);
+    void setValidity(const QString &text);
+    QString clientText() const;
+    bool hasClient() const { return !m_quote.clientName.isEmpty(); }
+    QString currency() const { return m_quote.currency; }
+    // The currency table, plus the quote's own code when it is not in it.
+    QStringList currencyOptions() const;
+    int currencyIndex() const;
+    QStringList statusOptions() const;
+    int statusIndex() const;
+    void setStatusIndex(int index);
+    bool isSignedByClient() const { return !m_quote.clientSignature.isEmpty(); }
+    QuoteLinesModel *lines() { return &m_lines; }
+    ProductSuggestions *suggestions() { return &m_suggestions; }
+    QuoteTotals *totals() { return &m_totals; }
+
+    // Opens the stored quote `id`, or starts a new one (a copy of
+    // `duplicateOf` when given). A new quote takes its number now.
+    void load(std::optional<qint64> id, std::optional<Quote> duplicateOf = {});
+    // Marks the quote as changed and shows the new amounts.
+    void changed();
+    // Copies the texts of the seven fields into the quote.
+    void readFields();
+    // Stores the quote and its non-empty lines; false when the store refused
+    // it (the quote then stays marked as changed).
+    bool save(bool quiet = false);
+    // Leaves the editor, storing unsaved changes first; stays open when that fails.
+    Q_INVOKABLE void leave();
+
+    // The kind of document wanted, asked in a sheet titled `title`.
+    QCoro::Task<std::optional<DocType>> pickDocType(const QString &title);
+    QCoro::Task<> pickClient();
+    QCoro::Task<> preview();
+    QCoro::Task<> share();
+
+    // The lines.
+    Q_INVOKABLE void addLine();
+    Q_INVOKABLE void deleteLine(int row);
+    QCoro::Task<> addFromCatalog();
+    // The article's price in the quote's currency; its own price when a rate
+    // is missing.
+    double priceIn(const Product &product) const;
+    QuoteItem itemFrom(const Product &product) const;
+    void select(int row, const Product &product);
+
+    // The currency, with the conversion of the amounts already entered.
+    QCoro::Task<> changeCurrency(const QString &code);
+    QCoro::Task<> otherCurrency();
+
+    Q_INVOKABLE void removeSignature();
+
+    // Gestures of the view.
+    Q_INVOKABLE void start(const QVariant &quoteId, const QVariant &duplicateOf);
+    Q_INVOKABLE void saveClicked();
+    Q_INVOKABLE void clientClicked();
+    Q_INVOKABLE void previewClicked();
+    Q_INVOKABLE void shareClicked();
+    Q_INVOKABLE void catalogClicked();
+    Q_INVOKABLE void currencyChosen(int index);
+    Q_INVOKABLE void otherCurrencyClicked();
+    Q_INVOKABLE void suggestionChosen(int row, int index);
+
+signals:
+    void uiChanged();
+    void loadedChanged();
+    void dirtyChanged();
+    void fieldsChanged();
+    void quoteChanged();
+    // A line was added by addLine: its designation takes the focus.
+    void lineAdded(int row);
+    // The editor is done; the view closes the page.
+    void closeRequested();
+
+private:
+    Quote newQuote(std::optional<Quote> duplicateOf) const;
+    void fillFields();
+    void setDirty(bool dirty);
+    bool hasAmountsToConvert() const;
+    void convertAmounts(const QString &from, const QString &to);
+    QCoro::Task<> makeDocument(DocType type, bool send);
+
+    QPointer<Ui> m_ui;
+    const StandardDirs *m_dirs;
+    Quote m_quote;
+    bool m_loaded = false;
+    bool m_dirty = false;
+    QString m_logo;
+    QString m_subject;
+    QString m_notes;
+    QString m_validity;
+    ProductCatalog m_catalog;
+    QuoteLinesModel m_lines;
+    ProductSuggestions m_suggestions;
+    QuoteTotals m_totals;
+};
+
+} // namespace velmor

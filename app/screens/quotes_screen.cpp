@@ -1,0 +1,123 @@
+#include "quotes_screen.h"
+
+#include "db.h"
+
+namespace velmor {
+
+namespace {
+
+// The entries of the actions sheet, in the order shown.
+enum Action { duplicateAction, deleteAction };
+
+} // namespace
+
+QuotesController::QuotesController(QObject *parent)
+    : QObject(parent)
+    , m_quotes(this)
+{
+}
+
+void QuotesController::setUi(Ui *ui)
+{
+    if (m_ui == ui)
+        return;
+    m_ui = ui;
+    emit uiChanged();
+}
+
+void QuotesController::setSearch(const QString &search)
+{
+    if (m_search == search)
+        return;
+    m_search = search;
+    emit searchChanged();
+    reload();
+}
+
+void QuotesController::reload()
+{
+    // The store answers at once, so the rows on screen stay until the new ones
+    // replace them and no older answer can arrive after a newer one.
+    try {
+        m_quotes.setQuotes(AppDb::instance().quotes(m_search));
+        setReady(true);
+    } catch (const DbError &) {
+        // A list that cannot be read shows the progress indicator, not an
+        // error: there is nothing the person could do about it here.
+        setReady(false);
+    }
+}
+
+QCoro::Task<> QuotesController::open(std::optional<qint64> id, std::optional<Quote> duplicateOf)
+{
+    QVariantMap arguments;
+    if (id)
+        arguments.insert(QStringLiteral("quoteId"), *id);
+    if (duplicateOf)
+        arguments.insert(QStringLiteral("duplicateOf"), QVariant::fromValue(*duplicateOf));
+    const QString editor = QStringLiteral("QuoteEditScreen");
+    QPointer self(this);
+    co_await m_ui->open(editor, arguments);
+    if (self)
+        reload();
+}
+
+QCoro::Task<> QuotesController::actions(int row)
+{
+    const Quote quote = m_quotes.quoteAt(row);
+    QPointer self(this);
+    const QList<SheetOption> options {{QStringLiteral("Dupliquer"), QStringLiteral("copy")},
+                                      {QStringLiteral("Supprimer"), QStringLiteral("delete")}};
+    const std::optional<int> choice = co_await m_ui->choose(options);
+    if (!self || !choice)
+        co_return;
+    if (*choice == duplicateAction)
+        co_await duplicate(*quote.id);
+    else if (*choice == deleteAction)
+        co_await remove(quote);
+}
+
+QCoro::Task<> QuotesController::duplicate(qint64 id)
+{
+    // The quote may have been deleted meanwhile; then there is nothing to copy.
+    if (std::optional<Quote> source = AppDb::instance().quote(id))
+        co_await open({}, std::move(source));
+}
+
+QCoro::Task<> QuotesController::remove(Quote quote)
+{
+    QPointer self(this);
+    const QString question
+        = QStringLiteral("Supprimer le devis ") + quote.number + QStringLiteral(" ?");
+    const QString ok = QStringLiteral("Supprimer");
+    const bool confirmed = co_await m_ui->confirm(question, ok);
+    if (!self || !confirmed)
+        co_return;
+    AppDb::instance().deleteQuote(*quote.id);
+    reload();
+}
+
+void QuotesController::newQuoteClicked()
+{
+    open();
+}
+
+void QuotesController::rowClicked(int row)
+{
+    open(m_quotes.quoteAt(row).id);
+}
+
+void QuotesController::rowHeld(int row)
+{
+    actions(row);
+}
+
+void QuotesController::setReady(bool ready)
+{
+    if (m_ready == ready)
+        return;
+    m_ready = ready;
+    emit readyChanged();
+}
+
+} // namespace velmor
