@@ -3,6 +3,7 @@
 #include "column_read.h"
 #include "site_db.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -94,18 +95,26 @@ DbError::DbError(const QString &sqliteText, const QString &statement)
 
 AppDb &AppDb::instance()
 {
-    static AppDb db;
-    return db;
+    // Never destroyed: the connection must be closed while Qt's list of
+    // connections still exists, which is no longer so when statics go away.
+    // closeAtExit() closes it when the application object ends.
+    static AppDb *db = new AppDb;
+    return *db;
 }
 
-AppDb::~AppDb()
+void AppDb::closeAtExit()
 {
-    close();
+    static bool registered = false;
+    if (!registered && QCoreApplication::instance()) {
+        qAddPostRoutine([] { instance().close(); });
+        registered = true;
+    }
 }
 
 void AppDb::init(const QString &directory)
 {
     close();
+    closeAtExit();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         throw DbError(QStringLiteral("Le pilote SQLite de Qt (QSQLITE) est introuvable."));
     const QString folder = directory.isEmpty()
@@ -116,6 +125,10 @@ void AppDb::init(const QString &directory)
             QStringLiteral("Impossible de créer le dossier de données « %1 ».").arg(folder));
     open(QDir(folder).filePath(QStringLiteral("velmor.db")));
     try {
+        // The lists read every quote with its lines or every site with its
+        // expenses and tasks; SQLite's default 2 MB page cache would read
+        // most pages again from the file at each list of a well-used file.
+        execute(QStringLiteral("PRAGMA cache_size = -32768"));
         migrate();
     } catch (const DbError &) {
         close();
@@ -245,9 +258,11 @@ void AppDb::forEachRow(const QString &sql, const QVariantList &args,
     QStringList names;
     for (int i = 0; i < columns.count(); ++i)
         names.append(columns.fieldName(i));
+    // One map for all rows: every row has the same columns, so after the
+    // first row only the values change and nothing is allocated per row.
+    ColumnMap map;
     try {
         while (statement.next()) {
-            ColumnMap map;
             for (int i = 0; i < names.size(); ++i)
                 map.insert(names.at(i), statement.value(i));
             row(map);
@@ -264,20 +279,23 @@ void AppDb::forEachRow(const QString &sql, const QVariantList &args,
 
 QList<ColumnMap> AppDb::query(const QString &sql, const QVariantList &args)
 {
-    QList<ColumnMap> rows;
-    forEachRow(sql, args, [&](const ColumnMap &row) { rows.append(row); });
-    return rows;
+    return collect<ColumnMap>(sql, args, [](const ColumnMap &row) { return row; });
 }
 
-QList<ColumnMap> AppDb::select(const QString &table, const QString &where,
-                               const QVariantList &whereArgs, const QString &orderBy)
+QString AppDb::selectSql(const QString &table, const QString &where, const QString &orderBy)
 {
     QString sql = QStringLiteral("SELECT * FROM ") + table;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + orderBy;
-    return query(sql, whereArgs);
+    return sql;
+}
+
+QList<ColumnMap> AppDb::select(const QString &table, const QString &where,
+                               const QVariantList &whereArgs, const QString &orderBy)
+{
+    return query(selectSql(table, where, orderBy), whereArgs);
 }
 
 qint64 AppDb::insert(const QString &table, const ColumnMap &values, OnConflict conflict)
@@ -346,11 +364,8 @@ QList<Client> AppDb::clients(const QString &search)
         where = QStringLiteral("name LIKE ? OR phone LIKE ?");
         args = repeated(likePattern(search), 2);
     }
-    QList<Client> result;
-    for (const ColumnMap &row :
-         select(QStringLiteral("clients"), where, args, QStringLiteral("name COLLATE NOCASE")))
-        result.append(Client::fromMap(row));
-    return result;
+    return records<Client>(
+        selectSql(QStringLiteral("clients"), where, QStringLiteral("name COLLATE NOCASE")), args);
 }
 
 void AppDb::saveClient(Client &client)
@@ -374,13 +389,10 @@ QList<Product> AppDb::products(const QString &search, std::optional<bool> zelmaq
     if (zelmaq)
         conditions << (*zelmaq ? QStringLiteral("remote_id IS NOT NULL")
                                : QStringLiteral("remote_id IS NULL"));
-    QList<Product> result;
-    forEachRow(QStringLiteral("SELECT * FROM products%1 ORDER BY category, name")
-                   .arg(conditions.isEmpty()
-                            ? QString()
-                            : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))),
-               args, [&](const ColumnMap &row) { result.append(Product::fromMap(row)); });
-    return result;
+    return records<Product>(selectSql(QStringLiteral("products"),
+                                      conditions.join(QStringLiteral(" AND ")),
+                                      QStringLiteral("category, name")),
+                            args);
 }
 
 void AppDb::saveProduct(Product &product)
@@ -406,16 +418,14 @@ QList<QuoteWithTotal> AppDb::quotes(const QString &search)
     }
     sql += QStringLiteral(" GROUP BY q.id ORDER BY q.id DESC");
 
-    QList<QuoteWithTotal> result;
-    forEachRow(sql, args, [&](const ColumnMap &row) {
+    return collect<QuoteWithTotal>(sql, args, [](const ColumnMap &row) {
         Quote quote = Quote::fromMap(row);
         QuoteItem summary; // a blank line of 1 "pce"
         summary.unitPrice = row.value(QStringLiteral("subtotal")).toDouble();
         quote.items = {summary};
         const double total = quote.total();
-        result.append({std::move(quote), total});
+        return QuoteWithTotal {std::move(quote), total};
     });
-    return result;
 }
 
 std::optional<Quote> AppDb::quote(qint64 id)
@@ -424,8 +434,10 @@ std::optional<Quote> AppDb::quote(qint64 id)
     if (rows.isEmpty())
         return std::nullopt;
     Quote quote = Quote::fromMap(rows.first());
-    forEachRow(QStringLiteral("SELECT * FROM quote_items WHERE quote_id = ? ORDER BY position"),
-               {id}, [&](const ColumnMap &row) { quote.items.append(QuoteItem::fromMap(row)); });
+    quote.items
+        = records<QuoteItem>(selectSql(QStringLiteral("quote_items"),
+                                       QStringLiteral("quote_id = ?"), QStringLiteral("position")),
+                             {id});
     return quote;
 }
 

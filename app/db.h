@@ -11,7 +11,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -66,12 +69,36 @@ public:
     // from outside input.
     void execute(const QString &sql, const QVariantList &args = {});
     QList<ColumnMap> query(const QString &sql, const QVariantList &args = {});
-    // Calls `row` for each result row; the map is only valid during the call.
+    // Calls `row` for each result row; the map is only valid during the call,
+    // and `row` must not run statements itself.
     void forEachRow(const QString &sql, const QVariantList &args,
                     const std::function<void(const ColumnMap &)> &row);
     // SELECT * FROM `table` [WHERE `where`] [ORDER BY `orderBy`].
+    static QString selectSql(const QString &table, const QString &where = {},
+                             const QString &orderBy = {});
     QList<ColumnMap> select(const QString &table, const QString &where = {},
                             const QVariantList &whereArgs = {}, const QString &orderBy = {});
+
+    // Each result row converted by `convert`, in order.
+    template<typename Item, typename Convert>
+    QList<Item> collect(const QString &sql, const QVariantList &args, Convert convert)
+    {
+        // Appending large records to a QList one by one reallocates and moves
+        // them again and again (it tripled the time of the quote list); a
+        // deque grows without moving and is moved out once.
+        std::deque<Item> items;
+        forEachRow(sql, args, [&](const ColumnMap &row) { items.push_back(convert(row)); });
+        QList<Item> result;
+        result.reserve(qsizetype(items.size()));
+        std::move(items.begin(), items.end(), std::back_inserter(result));
+        return result;
+    }
+    // Each result row read with Record::fromMap.
+    template<typename Record>
+    QList<Record> records(const QString &sql, const QVariantList &args = {})
+    {
+        return collect<Record>(sql, args, &Record::fromMap);
+    }
     // Returns the new row id.
     qint64 insert(const QString &table, const ColumnMap &values,
                   OnConflict conflict = OnConflict::fail);
@@ -118,10 +145,11 @@ public:
 
 private:
     AppDb() = default;
-    ~AppDb();
+    ~AppDb() = default;
     AppDb(const AppDb &) = delete;
     AppDb &operator=(const AppDb &) = delete;
 
+    static void closeAtExit();
     void open(const QString &path);
     void migrate();
     int userVersion();

@@ -42,20 +42,10 @@ const QString siteOrder
 const QString byId = QStringLiteral("id = ?");
 const QString bySite = QStringLiteral("site_id = ?");
 
-template<typename Record> QList<Record> records(const QString &sql, const QVariantList &args)
-{
-    QList<Record> result;
-    AppDb::instance().forEachRow(
-        sql, args, [&](const ColumnMap &row) { result.append(Record::fromMap(row)); });
-    return result;
-}
-
 template<typename Record>
 QList<Record> siteChildren(const QString &table, qint64 siteId, const QString &orderBy)
 {
-    return records<Record>(
-        QStringLiteral("SELECT * FROM %1 WHERE site_id = ? ORDER BY %2").arg(table, orderBy),
-        {siteId});
+    return AppDb::instance().records<Record>(AppDb::selectSql(table, bySite, orderBy), {siteId});
 }
 
 } // namespace
@@ -82,12 +72,13 @@ QList<Site> SiteDb::sites(const QString &search)
         where = QStringLiteral(" WHERE s.name LIKE ? OR s.client_name LIKE ? OR s.address LIKE ?");
         args = {pattern, pattern, pattern};
     }
-    return records<Site>(siteColumns + where + siteOrder, args);
+    return AppDb::instance().records<Site>(siteColumns + where + siteOrder, args);
 }
 
 std::optional<Site> SiteDb::site(qint64 id)
 {
-    const QList<Site> found = records<Site>(siteColumns + QStringLiteral(" WHERE s.id = ?"), {id});
+    const QList<Site> found
+        = AppDb::instance().records<Site>(siteColumns + QStringLiteral(" WHERE s.id = ?"), {id});
     return found.isEmpty() ? std::nullopt : std::optional(found.first());
 }
 

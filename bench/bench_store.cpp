@@ -34,13 +34,17 @@ const char *siteListSql
       "WHEN 'suspended' THEN 2 ELSE 3 END, s.id DESC";
 
 // Steps through every row reading every column, as a caller that keeps the
-// values would; the statement is prepared once, like the store's.
+// values would; the statement is prepared once and the page cache is the
+// same, like the store's.
 class RawQuery
 {
 public:
     RawQuery(const QString &path, const char *sql)
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr)
+                != SQLITE_OK
+            // The same page cache as the store's connection.
+            || sqlite3_exec(m_db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr)
                 != SQLITE_OK
             || sqlite3_prepare_v2(m_db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(m_db));
@@ -111,8 +115,10 @@ template<typename Work> void measure(const char *name, Work work)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    bench::fillStore(folder.path());
+    // A folder given on the command line keeps the file for a look afterwards.
+    QTemporaryDir temporary;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    bench::fillStore(folder);
     AppDb &db = AppDb::instance();
     const QString path = db.filePath();
 
