@@ -129,6 +129,11 @@ void AppDb::init(const QString &directory)
         // expenses and tasks; SQLite's default 2 MB page cache would read
         // most pages again from the file at each list of a well-used file.
         execute(QStringLiteral("PRAGMA cache_size = -32768"));
+        // With the default rollback journal every commit waits for three
+        // flushes to the disk (about 30 ms for a quote of 50 lines, nearly
+        // all of it waiting); the write-ahead log needs one, and each commit
+        // is still on the disk when it returns.
+        execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         migrate();
     } catch (const DbError &) {
         close();

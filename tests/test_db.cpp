@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -185,6 +186,17 @@ private slots:
         QCOMPARE(file.names(QStringLiteral("table")), allTables);
         QCOMPARE(file.names(QStringLiteral("index")), allIndexes);
         QCOMPARE(file.version(), 3);
+    }
+
+    void defaultFolderIsApplicationData()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir(folder).removeRecursively();
+        AppDb::instance().init();
+        QCOMPARE(AppDb::instance().filePath(), QDir(folder).filePath(QStringLiteral("velmor.db")));
+        AppDb::instance().close();
+        QDir(folder).removeRecursively();
     }
 
     void upgradeKeepsOldRows_data()
