@@ -106,7 +106,9 @@ public:
                 const QVariantList &whereArgs);
     void remove(const QString &table, const QString &where, const QVariantList &whereArgs);
     // Runs `work` between BEGIN and COMMIT; an exception from `work` or from
-    // COMMIT rolls everything back and reaches the caller.
+    // COMMIT rolls everything back and reaches the caller. Transactions do not
+    // nest: `work` must not start one (saveQuote, deleteQuote, deleteSite and
+    // Settings::setMany each do).
     void transaction(const std::function<void()> &work);
 
     // Inserts a record without id (which then gets the new row id) or updates
