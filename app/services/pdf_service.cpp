@@ -6,10 +6,13 @@
 #include "sharer.h"
 #include "standard_dirs.h"
 
+#include <QCache>
 #include <QDir>
 #include <QRegularExpression>
 
+#include <future>
 #include <optional>
+#include <vector>
 
 namespace velmor {
 
@@ -72,6 +75,35 @@ Kind kindOf(DocType doc)
         break;
     }
     return kind;
+}
+
+// Images as decoded for a place in a document. The company's images are the
+// same in every document, and a document is often built twice in a row
+// (previewed, then shared): each is decoded once while it stays in use.
+struct ImageKey
+{
+    QString base64;
+    QSizeF box;
+    Fit fit;
+    bool operator==(const ImageKey &other) const = default;
+};
+
+size_t qHash(const ImageKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.base64, key.box.width(), key.box.height(), int(key.fit));
+}
+
+QCache<ImageKey, QImage> &decodedImages()
+{
+    static QCache<ImageKey, QImage> images(64 * 1024); // kilobytes of pixels and texts
+    return images;
+}
+
+QImage decodeBase64(const QString &base64, const QSizeF &box, Fit fit)
+{
+    const auto bytes = QByteArray::fromBase64Encoding(base64.toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+    return bytes ? decodeImage(*bytes, box, fit) : QImage();
 }
 
 // A percentage as printed: 15, 12,5.
@@ -377,13 +409,29 @@ QByteArray PdfService::build(const Quote &quote, DocType doc)
 
 QImage PdfService::img(const QString &base64, const QSizeF &box, Fit fit)
 {
-    if (base64.isEmpty())
-        return {};
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return {};
-    return decodeImage(*decoded, box, fit);
+    return imgs({base64}, box, fit).first();
+}
+
+QList<QImage> PdfService::imgs(const QStringList &base64, const QSizeF &box, Fit fit)
+{
+    QList<QImage> images(base64.size());
+    // Large photos take a while each: the ones not yet decoded are decoded side by side.
+    std::vector<std::pair<qsizetype, std::future<QImage>>> pending;
+    for (qsizetype i = 0; i < base64.size(); ++i) {
+        if (base64[i].isEmpty())
+            continue;
+        if (const QImage *known = decodedImages().object({base64[i], box, fit}))
+            images[i] = *known;
+        else
+            pending.emplace_back(i,
+                                 std::async(std::launch::async, decodeBase64, base64[i], box, fit));
+    }
+    for (auto &[i, decoding] : pending) {
+        images[i] = decoding.get();
+        const qsizetype kilobytes = (images[i].sizeInBytes() + base64[i].size() * 2) / 1024;
+        decodedImages().insert({base64[i], box, fit}, new QImage(images[i]), 1 + int(kilobytes));
+    }
+    return images;
 }
 
 NodePtr PdfService::letterhead(const LetterheadStyle &style, const NodePtr &info, qreal width)

@@ -77,6 +77,8 @@ public:
     // The image of a Base64 text, decoded for printing in `box`; a null image
     // when the text is empty, not Base64 or not an image.
     static QImage img(const QString &base64, const QSizeF &box, pdf::Fit fit);
+    // img() of each text, in their order.
+    static QList<QImage> imgs(const QStringList &base64, const QSizeF &box, pdf::Fit fit);
     // The banner across the page (when the `banner_b64` setting is an image) and
     // the information column under it against the right margin; otherwise the
     // logo, the company column and the information column in one row.

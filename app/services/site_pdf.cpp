@@ -64,8 +64,7 @@ QList<NodePtr> photoFrames(const QStringList &photos)
     border.width = frame.width();
     border.height = frame.height();
     QList<NodePtr> frames;
-    for (const QString &photo : photos) {
-        const QImage picture = PdfService::img(photo, frame, Fit::Cover);
+    for (const QImage &picture : PdfService::imgs(photos, frame, Fit::Cover)) {
         if (!picture.isNull())
             frames << pdf::box(image(picture, Fit::Cover, frame), border);
     }
