@@ -458,10 +458,21 @@ private slots:
                  PdfService::build(quote(), DocType::quote));
     }
 
-    void subjectTallerThanAPageIsAnError()
+    void blockTallerThanAPageIsAnError_data()
     {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("subject") << QStringLiteral("Ligne\n").repeated(80) << QString();
+        QTest::newRow("banner") << QString() << png(kBannerColor, QSize(100, 200));
+    }
+
+    void blockTallerThanAPageIsAnError()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, banner);
         Quote q = quote();
-        q.subject = QStringLiteral("Ligne\n").repeated(80);
+        q.subject = subject;
+        set(QStringLiteral("banner_b64"), banner);
         QVERIFY_THROWS_EXCEPTION(pdf::LayoutError, PdfService::build(q, DocType::quote));
     }
 

@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 #include <QTextLayout>
 
@@ -143,7 +142,7 @@ private:
     const Laid &laid(const Context &context, qreal width) const
     {
         Laid &slot = width >= 1e6 ? m_wide : m_fitted;
-        if (slot.layout && qFuzzyCompare(slot.width, width))
+        if (slot.layout && qFuzzyIsNull(slot.width - width))
             return slot;
         // Words wrap at their boundaries; a word may overhang its width a
         // little (as a word set in a cell runs into the cell's padding), and
