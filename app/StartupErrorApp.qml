@@ -24,6 +24,9 @@ Page {
     ScrollView {
         id: scroll
         anchors.fill: parent
+        // Sized by the window, never by its text (which wraps to the width).
+        implicitWidth: 400
+        implicitHeight: 300
         contentWidth: availableWidth
 
         ColumnLayout {

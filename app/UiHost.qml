@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmor
 
 // Answers what the screens ask of the person through AppUi: the message bar,
@@ -8,7 +9,7 @@ import Velmor
 Item {
     id: host
 
-    required property StackView stack
+    required property T.StackView stack
     // The pages opened through AppUi that are still on the stack, with the
     // function that answers their request.
     property var openPages: []
@@ -121,7 +122,7 @@ Item {
     }
 
     Shortcut {
-        sequences: [StandardKey.Back]
+        sequences: ["Alt+Left", "Back"]
         enabled: host.stack.depth > 1
         onActivated: host.stack.pop()
     }

@@ -21,6 +21,7 @@ Item {
         anchors.fill: parent
         initialItem: HomeScreen {
             id: home
+            objectName: "home"
         }
     }
 

@@ -14,4 +14,7 @@ VELMOR_APP_EXPORT QUrl componentUrl(const QString &name);
 // The names of all QML components of the module, in no particular order.
 VELMOR_APP_EXPORT QStringList componentNames();
 
+// Whether the component `name` is a singleton (its file starts with "pragma Singleton").
+VELMOR_APP_EXPORT bool isSingletonComponent(const QString &name);
+
 } // namespace velmor

@@ -41,8 +41,10 @@ QQuickItem *createRoot(QQmlEngine &engine, QQuickWindow &window, const QString &
     auto *item = qobject_cast<QQuickItem *>(object);
     if (item) {
         component.setInitialProperties(item, properties);
-        // In the window before its bindings run, so that popups find the overlay.
+        // In the window, at its size, before its bindings run: popups find the
+        // overlay and the shell lays out once for the right width.
         item->setParentItem(window.contentItem());
+        item->setSize(window.size());
         component.completeCreate();
     }
     if (!item || component.isError()) {
@@ -134,12 +136,11 @@ Application *Application::start(QQuickWindow *window, const QString &dataDirecto
     } else {
         app->startBackgroundWorkAfterFirstFrame();
     }
-    QQuickItem *content = window->contentItem();
-    app->m_root->setSize(content->size());
-    connect(content, &QQuickItem::widthChanged, app->m_root,
-            [content, root = app->m_root] { root->setWidth(content->width()); });
-    connect(content, &QQuickItem::heightChanged, app->m_root,
-            [content, root = app->m_root] { root->setHeight(content->height()); });
+    // The window's size, not its content item's: that one follows only once shown.
+    QQuickItem *root = app->m_root;
+    root->setSize(window->size());
+    connect(window, &QWindow::widthChanged, root, [root](int width) { root->setWidth(width); });
+    connect(window, &QWindow::heightChanged, root, [root](int height) { root->setHeight(height); });
     return app;
 }
 

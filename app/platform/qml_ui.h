@@ -75,7 +75,7 @@ private:
 // The program's Ui: the QML shell shows the messages and answers the questions
 // (the signals below), the platform services do the rest. One per QML engine,
 // as the singleton `AppUi`.
-class VELMOR_APP_EXPORT QmlUi : public Ui
+class VELMOR_APP_EXPORT QmlUi : public velmor::Ui
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppUi)

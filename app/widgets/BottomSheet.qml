@@ -45,7 +45,8 @@ Popup {
         }
     }
 
-    contentItem: Flickable {
+    Flickable {
+        anchors.fill: parent
         implicitHeight: layout.implicitHeight
         contentHeight: layout.implicitHeight
         clip: true

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Velmor
@@ -22,7 +24,8 @@ ListView {
     rightMargin: 12
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    model: [""].concat(categories)
+    // Row 0 is "Toutes".
+    model: categories.length + 1
 
     ScrollBar.horizontal: ScrollBar {
         policy: ScrollBar.AsNeeded
@@ -32,18 +35,18 @@ ListView {
     delegate: AbstractButton {
         id: chip
 
-        required property string modelData
         required property int index
-        readonly property bool selected: modelData === root.selectedCategory
+        readonly property string category: index === 0 ? "" : root.categories[index - 1]
+        readonly property bool selected: category === root.selectedCategory
 
         objectName: "chip" + index
         y: Math.round((root.height - height) / 2)
         height: 32
         leftPadding: selected ? 8 : 12
         rightPadding: 12
-        text: modelData === "" ? "Toutes" : modelData
+        text: index === 0 ? "Toutes" : category
         checkable: false
-        onClicked: root.chosen(modelData)
+        onClicked: root.chosen(category)
 
         contentItem: Row {
             spacing: 6

@@ -16,13 +16,15 @@ FocusScope {
     property bool clearable: false
     readonly property bool hasDate: value !== null && value !== undefined && !isNaN(value)
     readonly property string displayText: Forms.fmtDateOrDash(hasDate ? value : null)
+    // The date picker, once it has been opened.
+    readonly property DatePicker picker: pickerLoader.item as DatePicker
 
     signal changed(var date)
 
+    // Opens the picker (made on first use) and gives it.
     function openPicker() {
-        const picker = pickerComponent.createObject(root)
-        picker.picked.connect(date => root.changed(date))
-        picker.closed.connect(() => picker.destroy())
+        pickerLoader.active = true
+        const picker = pickerLoader.item as DatePicker
         picker.openOn(hasDate ? value : Forms.today())
         return picker
     }
@@ -110,9 +112,13 @@ FocusScope {
         }
     }
 
-    Component {
-        id: pickerComponent
-
-        DatePicker {}
+    Loader {
+        id: pickerLoader
+        active: false
+        // qmllint disable unqualified
+        sourceComponent: DatePicker {
+            onPicked: date => root.changed(date)
+        }
+        // qmllint enable unqualified
     }
 }

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmor
 
-// A month calendar in a dialog, in French, limited to [minimumDate, maximumDate].
+// A month calendar in a dialog, in the program's language (French), limited to
+// [minimumDate, maximumDate].
 // Mouse: a day selects it, the arrows change month (single) or year (double).
 // Keyboard: arrows move by a day or a week, Page Up/Down by a month (with
 // Shift: a year), Home/End to the month's first/last day, Enter confirms,
@@ -18,7 +19,6 @@ Dialog {
     property date maximumDate: new Date(2100, 0, 1)
     property int month: selectedDate.getMonth()
     property int year: selectedDate.getFullYear()
-    readonly property var frenchLocale: Qt.locale("fr_FR")
 
     signal picked(date date)
 
@@ -93,7 +93,7 @@ Dialog {
             objectName: "selectedLabel"
             Layout.leftMargin: 24
             Layout.bottomMargin: 8
-            text: root.selectedDate.toLocaleDateString(root.frenchLocale, "ddd d MMMM yyyy")
+            text: root.selectedDate.toLocaleDateString(Qt.locale(), "ddd d MMMM yyyy")
             font.pixelSize: Theme.largeTitleSize + 2
             color: Theme.text
         }
@@ -104,7 +104,8 @@ Dialog {
         }
     }
 
-    contentItem: FocusScope {
+    FocusScope {
+        anchors.fill: parent
         implicitWidth: grid.implicitWidth
         implicitHeight: content.implicitHeight
         focus: true
@@ -154,7 +155,7 @@ Dialog {
                     objectName: "monthLabel"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: root.frenchLocale.standaloneMonthName(root.month) + " " + root.year
+                    text: Qt.locale().standaloneMonthName(root.month) + " " + root.year
                     font.pixelSize: Theme.bodySize + 1
                     font.weight: Font.Medium
                     color: Theme.text
@@ -175,9 +176,11 @@ Dialog {
                 }
             }
 
+            // The calendar's delegates get their data as context properties, which
+            // bound components refuse in Qt 6.4: they reach the picker by its id.
+            // qmllint disable unqualified
             DayOfWeekRow {
                 Layout.fillWidth: true
-                locale: root.frenchLocale
                 delegate: Label {
                     required property string narrowName
                     text: narrowName
@@ -193,14 +196,14 @@ Dialog {
                 Layout.fillWidth: true
                 month: root.month
                 year: root.year
-                locale: root.frenchLocale
                 spacing: 0
 
                 delegate: AbstractButton {
-                    id: day
+                    id: cell
 
                     required property var model
                     readonly property date date: new Date(model.year, model.month, model.day)
+                    readonly property bool today: model.today
                     readonly property bool selected: model.day === root.selectedDate.getDate()
                                                      && model.month === root.selectedDate.getMonth()
                                                      && model.year === root.selectedDate.getFullYear()
@@ -218,20 +221,21 @@ Dialog {
                         width: 36
                         height: 36
                         radius: 18
-                        color: day.selected ? Theme.primary : day.hovered ? Theme.primaryContainer : "transparent"
-                        border.width: day.model.today && !day.selected ? 1 : 0
+                        color: cell.selected ? Theme.primary : cell.hovered ? Theme.primaryContainer : "transparent"
+                        border.width: cell.today && !cell.selected ? 1 : 0
                         border.color: Theme.primary
                     }
                     contentItem: Label {
-                        text: day.text
+                        text: cell.text
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: Theme.bodySize
-                        color: day.selected ? Theme.titleBarText : day.model.today ? Theme.primary : Theme.text
-                        opacity: day.enabled ? 1 : 0.35
+                        color: cell.selected ? Theme.titleBarText : cell.today ? Theme.primary : Theme.text
+                        opacity: cell.enabled ? 1 : 0.35
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -20,13 +20,15 @@ FocusScope {
     property int maxLines: 1
     property bool readOnly: false
     readonly property bool multiline: keyboardType === Field.Multiline || maxLines !== 1
-    readonly property Item editor: loader.item
+    readonly property Item editor: loader.item as Item
 
     signal changed(string text)
     // Enter in a single-line field.
     signal accepted()
 
     readonly property int lineHeight: Math.ceil(fontMetrics.height)
+    // Height of the text of a multi-line field.
+    property real textHeight: 0
     readonly property int verticalPadding: 12
 
     implicitWidth: 220
@@ -58,7 +60,7 @@ FocusScope {
         restingCenter: root.verticalPadding + root.lineHeight / 2
         implicitHeight: !root.multiline ? Theme.fieldHeight
                         : root.maxLines > 0 ? root.maxLines * root.lineHeight + 2 * root.verticalPadding
-                        : Math.max(Theme.fieldHeight, (loader.item ? loader.item.contentHeight : 0) + 2 * root.verticalPadding)
+                        : Math.max(Theme.fieldHeight, root.textHeight + 2 * root.verticalPadding)
 
         HoverHandler {
             id: hover
@@ -73,6 +75,9 @@ FocusScope {
         }
     }
 
+    // Qt 6.4 cannot load bound components with a Loader, so the editors reach
+    // the field through its id.
+    // qmllint disable unqualified
     Component {
         id: lineComponent
 
@@ -103,8 +108,6 @@ FocusScope {
         id: areaComponent
 
         ScrollView {
-            readonly property real contentHeight: area.contentHeight
-
             focus: true
             clip: true
 
@@ -125,7 +128,9 @@ FocusScope {
                 background: null
                 Material.accent: Theme.primary
                 onTextChanged: root.edit(text)
+                onContentHeightChanged: root.textHeight = contentHeight
             }
         }
     }
+    // qmllint enable unqualified
 }

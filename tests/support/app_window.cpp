@@ -1,0 +1,103 @@
+#include "app_window.h"
+
+#include "qml_ui.h"
+#include "startup.h"
+
+#include <QQmlEngine>
+#include <QSet>
+#include <QSignalSpy>
+
+namespace velmor::test {
+
+QList<QObject *> descendants(QObject *root)
+{
+    QList<QObject *> found;
+    QSet<QObject *> seen {root};
+    QList<QObject *> waiting {root};
+    const auto visit = [&](QObject *object) {
+        if (object && !seen.contains(object)) {
+            seen.insert(object);
+            found << object;
+            waiting << object;
+        }
+    };
+    while (!waiting.isEmpty()) {
+        QObject *object = waiting.takeFirst();
+        for (QObject *child : object->children())
+            visit(child);
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems())
+                visit(child);
+        }
+        if (object->inherits("QQuickPopup")) {
+            // The popup's own item holds its header, footer and content.
+            auto *content = object->property("contentItem").value<QQuickItem *>();
+            visit(content && content->parentItem() ? content->parentItem() : content);
+        }
+    }
+    return found;
+}
+
+QObject *findDescendant(QObject *root, const QString &name)
+{
+    for (QObject *object : descendants(root)) {
+        if (object->objectName() == name)
+            return object;
+    }
+    return nullptr;
+}
+
+AppWindow::AppWindow(const QSize &size, const QString &dataFolder)
+    : m_dataFolder(dataFolder.isEmpty() ? m_folder.path() : dataFolder)
+{
+    m_window.resize(size);
+    m_application = Application::start(&m_window, m_dataFolder);
+}
+
+AppWindow::~AppWindow()
+{
+    delete m_application;
+}
+
+QQuickItem *AppWindow::root() const
+{
+    return m_application ? m_application->rootItem() : nullptr;
+}
+
+QmlUi *AppWindow::ui() const
+{
+    return m_application
+        ? m_application->engine()->singletonInstance<QmlUi *>(qmlTypeId("Velmor", 1, 0, "AppUi"))
+        : nullptr;
+}
+
+QString AppWindow::dataFolder() const
+{
+    return m_dataFolder;
+}
+
+QObject *AppWindow::find(const QString &name) const
+{
+    return root() ? findDescendant(root(), name) : nullptr;
+}
+
+QList<QObject *> AppWindow::openPopups(const char *className) const
+{
+    QList<QObject *> popups;
+    if (!root())
+        return popups;
+    for (QObject *object : descendants(root())) {
+        if (object->inherits(className) && object->property("visible").toBool())
+            popups << object;
+    }
+    return popups;
+}
+
+bool AppWindow::showAndWaitForFrame()
+{
+    QSignalSpy frames(&m_window, &QQuickWindow::frameSwapped);
+    m_window.show();
+    return frames.wait(5000) || !frames.isEmpty();
+}
+
+} // namespace velmor::test

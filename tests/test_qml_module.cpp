@@ -1,0 +1,190 @@
+#include "main.h"
+#include "qml_module.h"
+#include "temp_store.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+QStringList g_messages;
+
+void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_messages << message;
+}
+
+QByteArray onePagePdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Devis"));
+    return bytes;
+}
+
+// Values for the required properties of the components that have some. A new
+// component with required properties gets its line here (or in hosts below
+// when a value must be an item of the same scene).
+QVariantMap requiredSamples(const QString &name)
+{
+    if (name == QLatin1String("StartupErrorApp"))
+        return {{"errorText", "Erreur"}, {"trail", "Étape 1 sur 3"}};
+    if (name == QLatin1String("DocumentPreviewPage"))
+        return {{"document", onePagePdf()}, {"fileName", "Devis_DEV-1.pdf"}};
+    return {};
+}
+
+// QML that holds the components needing other items of their scene.
+QByteArray host(const QString &name)
+{
+    if (name == QLatin1String("UiHost"))
+        return "import QtQuick.Controls\nimport Velmor\n"
+               "Pane { StackView { id: stack } UiHost { stack: stack } }";
+    return {};
+}
+
+} // namespace
+
+// Every QML file of the program loads, lays out and (for popups) opens without
+// a single warning: a missing QML import package, a misspelt property or a
+// binding that fails shows up here rather than in the person's hands.
+class TestQmlModule : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempStore> m_store;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQmlEngine> m_engine;
+    QtMessageHandler m_previousHandler = nullptr;
+
+    // An object from QML source text, or null with the errors in the messages.
+    std::unique_ptr<QObject> create(const QByteArray &source)
+    {
+        QQmlComponent component(m_engine.get());
+        component.setData(source, QUrl(QStringLiteral("qrc:/test/Source.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        if (!object)
+            g_messages << component.errorString();
+        return object;
+    }
+
+    // Creates `name` in the window; for popups also opens and closes it.
+    void load(const QString &name)
+    {
+        QQmlComponent component(m_engine.get());
+        if (host(name).isEmpty())
+            component.loadUrl(componentUrl(name));
+        else
+            component.setData(host(name), QUrl(QStringLiteral("qrc:/test/Host.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> object(component.beginCreate(m_engine->rootContext()));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        component.setInitialProperties(object.get(), requiredSamples(name));
+        if (auto *item = qobject_cast<QQuickItem *>(object.get())) {
+            item->setParentItem(m_window->contentItem());
+            item->setSize(m_window->size());
+        } else {
+            object->setParent(m_window->contentItem());
+        }
+        component.completeCreate();
+        QVERIFY2(!component.isError(), qPrintable(component.errorString()));
+        if (object->inherits("QQuickPopup")) {
+            QMetaObject::invokeMethod(object.get(), "open");
+            QTRY_VERIFY(object->property("opened").toBool());
+            QMetaObject::invokeMethod(object.get(), "close");
+            QTRY_VERIFY(!object->property("visible").toBool());
+        }
+        QTest::qWait(50);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerQmlTypes();
+        m_store = std::make_unique<TempStore>();
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1280, 720);
+        m_window->show();
+        m_engine = std::make_unique<QQmlEngine>();
+        prepareEngine(*m_engine);
+        QVERIFY(componentNames().contains(QStringLiteral("VelmorApp")));
+    }
+
+    void init()
+    {
+        g_messages.clear();
+        m_previousHandler = qInstallMessageHandler(collect);
+    }
+
+    void cleanup() { qInstallMessageHandler(m_previousHandler); }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        m_window.reset();
+        m_store.reset();
+    }
+
+    void loadsWithoutWarning_data()
+    {
+        QTest::addColumn<QString>("name");
+        QStringList names = componentNames();
+        names.sort();
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void loadsWithoutWarning()
+    {
+        QFETCH(QString, name);
+        if (isSingletonComponent(name)) {
+            const auto user
+                = create("import QtQml\nimport Velmor\nQtObject { readonly property var instance: "
+                         + name.toUtf8() + " }");
+            QVERIFY(user && user->property("instance").value<QObject *>());
+        } else {
+            load(name);
+        }
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
+    }
+
+    // The shell creates each destination's page only when it is selected.
+    void everyDestinationLoadsWithoutWarning()
+    {
+        QQmlComponent component(m_engine.get(), componentUrl(QStringLiteral("VelmorApp")));
+        std::unique_ptr<QObject> app(component.beginCreate(m_engine->rootContext()));
+        QVERIFY2(app, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(app.get());
+        root->setParentItem(m_window->contentItem());
+        root->setSize(m_window->size());
+        component.completeCreate();
+        QObject *home = root->findChild<QObject *>(QStringLiteral("home"));
+        for (int index = 0; index < 6; ++index) {
+            QVERIFY(QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, index)));
+            QTest::qWait(50);
+        }
+        root->setWidth(600);
+        QTest::qWait(50);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestQmlModule)
+#include "test_qml_module.moc"

@@ -1,0 +1,474 @@
+#include "app_window.h"
+#include "background_work.h"
+#include "qml_ui.h"
+#include "startup.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <qcorotask.h>
+#include <qcorotimer.h>
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+QUrl fixture(const QString &name)
+{
+    return QUrl::fromLocalFile(QStringLiteral(VELMOR_FIXTURES_DIR "/shell/") + name);
+}
+
+// A file that SQLite accepts to open but is no database.
+void writeGarbage(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("velmor.db")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+}
+
+// A file of the first version whose quote table has gone: its upgrade fails.
+void writeBrokenVersionOne(const QString &folder)
+{
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(QDir(folder).filePath(QStringLiteral("velmor.db")));
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 1"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+QByteArray onePagePdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Devis"));
+    painter.end();
+    return bytes;
+}
+
+// The result of `task`, once the event loop has brought it to its end.
+template<typename T> auto finish(QCoro::Task<T> &task)
+{
+    QTest::qWaitFor([&] { return task.isReady(); }, 5000);
+    return QCoro::waitFor(task);
+}
+
+QCoro::Task<> pause(QList<QString> &trace, QString name)
+{
+    trace << name + QStringLiteral(" start");
+    QTimer timer;
+    timer.start(20);
+    co_await timer;
+    trace << name + QStringLiteral(" end");
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QQuickItem *home(AppWindow &app)
+    {
+        return app.findAs<QQuickItem>(QStringLiteral("home"));
+    }
+
+    static QQuickItem *currentPage(AppWindow &app)
+    {
+        return home(app)->property("currentPage").value<QQuickItem *>();
+    }
+
+    // The labels of the selected destinations in the navigation shown.
+    static QStringList selectedLabels(AppWindow &app)
+    {
+        const QString prefix = home(app)->property("wide").toBool() ? QStringLiteral("railItem")
+                                                                    : QStringLiteral("barItem");
+        QStringList labels;
+        for (QObject *object : descendants(app.root())) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            if (item && item->objectName().startsWith(prefix) && item->isVisible()
+                && item->property("selected").toBool())
+                labels << item->property("label").toString();
+        }
+        return labels;
+    }
+
+    // "rail" or "bottomBar", whichever is on screen (never both).
+    static QString navigationShown(AppWindow &app)
+    {
+        const bool rail = app.findAs<QQuickItem>(QStringLiteral("rail"))->isVisible();
+        const bool bar = app.findAs<QQuickItem>(QStringLiteral("bottomBar"))->isVisible();
+        return rail == bar ? QString()
+            : rail         ? QStringLiteral("rail")
+                           : QStringLiteral("bottomBar");
+    }
+
+    static void evaluate(QObject *scope, const QString &expression)
+    {
+        QQmlExpression(qmlContext(scope), scope, expression).evaluate();
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void startsOnTheShellInFrench()
+    {
+        AppWindow app;
+        QVERIFY(app.application());
+        QVERIFY(!app.application()->failedToStart());
+        QVERIFY(home(app));
+        QCOMPARE(home(app)->property("currentIndex").toInt(), 0);
+        QCOMPARE(selectedLabels(app), QStringList {QStringLiteral("Devis")});
+        QCOMPARE(QLocale().language(), QLocale::French);
+        // The toolkit's own texts come from its French translation.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Annuler"));
+        QCOMPARE(app.window().color(), QColor(0xF5, 0xF7, 0xFA));
+    }
+
+    void backgroundWorkStartsWithTheFirstFrame()
+    {
+        AppWindow app;
+        BackgroundWork *work = app.application()->backgroundWork();
+        QVERIFY(work);
+        QVERIFY(!work->isStarted());
+        QVERIFY(app.showAndWaitForFrame());
+        QTRY_VERIFY(work->isStarted());
+        QTRY_VERIFY(work->isFinished());
+    }
+
+    void startupFailureShowsTheErrorWindow_data()
+    {
+        QTest::addColumn<int>("fixture");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("trail");
+        QTest::newRow("folder cannot be made") << 0 << "Impossible de créer le dossier"
+                                               << "Étape 1 sur 3 : ouverture de la base de données";
+        QTest::newRow("not a database") << 1 << "file is not a database"
+                                        << "Étape 1 sur 3 : ouverture de la base de données";
+        QTest::newRow("upgrade fails") << 2 << "no such table: quotes"
+                                       << "Instruction : ALTER TABLE quotes ADD COLUMN";
+    }
+
+    void startupFailureShowsTheErrorWindow()
+    {
+        QFETCH(int, fixture);
+        QFETCH(QString, error);
+        QFETCH(QString, trail);
+        QTemporaryDir folder;
+        QString dataFolder = folder.path();
+        if (fixture == 0) {
+            QFile blocker(folder.filePath(QStringLiteral("file")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            dataFolder = folder.filePath(QStringLiteral("file/data"));
+        } else if (fixture == 1) {
+            writeGarbage(dataFolder);
+        } else {
+            writeBrokenVersionOne(dataFolder);
+        }
+
+        AppWindow app({1280, 720}, dataFolder);
+        QVERIFY(app.application());
+        QVERIFY(app.application()->failedToStart());
+        QVERIFY(!home(app));
+        QVERIFY(!app.application()->backgroundWork());
+        auto *errorText = app.findAs<QQuickItem>(QStringLiteral("errorText"));
+        auto *trailText = app.findAs<QQuickItem>(QStringLiteral("trailText"));
+        QVERIFY(errorText && trailText);
+        QVERIFY2(errorText->property("text").toString().contains(error),
+                 qPrintable(errorText->property("text").toString()));
+        QVERIFY2(trailText->property("text").toString().contains(trail),
+                 qPrintable(trailText->property("text").toString()));
+        QCOMPARE(errorText->property("selectByMouse").toBool(), true);
+        QCOMPARE(errorText->property("color").value<QColor>(), QColor(0xD3, 0x2F, 0x2F));
+    }
+
+    void runStartupStepsStopsAtTheFirstFailure()
+    {
+        QStringList ran;
+        const auto failure = runStartupSteps({
+            {QStringLiteral("un"), [&] { ran << "un"; }},
+            {QStringLiteral("deux"), [&] { throw std::runtime_error("panne"); }},
+            {QStringLiteral("trois"), [&] { ran << "trois"; }},
+        });
+        QVERIFY(failure);
+        QCOMPARE(ran, QStringList {"un"});
+        QCOMPARE(failure->error, QStringLiteral("panne"));
+        QCOMPARE(failure->trail, QStringLiteral("Étape 2 sur 3 : deux"));
+        QVERIFY(!runStartupSteps({{QStringLiteral("un"), [] {}}}));
+    }
+
+    void navigationFollowsTheWidthAndKeepsTheSelection_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("bar to rail") << 839 << 840;
+        QTest::newRow("rail to bar") << 840 << 839;
+    }
+
+    void navigationFollowsTheWidthAndKeepsTheSelection()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        AppWindow app({from, 720});
+        QCOMPARE(home(app)->property("wide").toBool(), from >= 840);
+        QCOMPARE(navigationShown(app),
+                 from >= 840 ? QStringLiteral("rail") : QStringLiteral("bottomBar"));
+
+        auto *clients = app.findAs<QQuickItem>(
+            (from >= 840 ? QStringLiteral("railItem") : QStringLiteral("barItem"))
+            + QStringLiteral("3"));
+        QVERIFY(clients);
+        QVERIFY(QMetaObject::invokeMethod(clients, "clicked"));
+        QCOMPARE(selectedLabels(app), QStringList {QStringLiteral("Clients")});
+
+        app.window().resize(to, 720);
+        QTRY_COMPARE(home(app)->property("wide").toBool(), to >= 840);
+        QCOMPARE(navigationShown(app),
+                 to >= 840 ? QStringLiteral("rail") : QStringLiteral("bottomBar"));
+        QCOMPARE(home(app)->property("currentIndex").toInt(), 3);
+        QCOMPARE(selectedLabels(app), QStringList {QStringLiteral("Clients")});
+    }
+
+    void bottomBarLabelsTheSelectedDestinationOnly()
+    {
+        AppWindow app({600, 900});
+        for (int i = 0; i < 6; ++i) {
+            auto *label = qobject_cast<QQuickItem *>(findDescendant(
+                app.find(QStringLiteral("barItem") + QString::number(i)), QStringLiteral("label")));
+            QVERIFY(label);
+            QCOMPARE(label->isVisible(), i == 0);
+        }
+    }
+
+    void eachPageIsCreatedAfresh()
+    {
+        AppWindow app;
+        QPointer<QQuickItem> first = currentPage(app);
+        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 1)));
+        QVERIFY(currentPage(app) != first);
+        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 0)));
+        QTRY_VERIFY(!first);
+        QVERIFY(currentPage(app));
+    }
+
+    void settingsCallbackKeepsParametres()
+    {
+        AppWindow app;
+        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 5)));
+        QPointer<QQuickItem> settings = currentPage(app);
+        QCOMPARE(selectedLabels(app), QStringList {QStringLiteral("Paramètres")});
+
+        QVERIFY(QMetaObject::invokeMethod(home(app), "redraw"));
+        QCOMPARE(home(app)->property("currentIndex").toInt(), 5);
+        QTRY_COMPARE(selectedLabels(app), QStringList {QStringLiteral("Paramètres")});
+        // The page itself stays, with what the person was doing on it.
+        QCOMPARE(currentPage(app), settings.data());
+    }
+
+    void indexOutsideTheTableShowsSettings()
+    {
+        AppWindow app;
+        home(app)->setProperty("currentIndex", 9);
+        QCOMPARE(selectedLabels(app), QStringList {QStringLiteral("Paramètres")});
+    }
+
+    void backgroundStepsRunOnceInOrder()
+    {
+        QList<QString> trace;
+        BackgroundWork work({[&] { return pause(trace, "catalogue"); },
+                             [&] { return pause(trace, "mise à jour"); }});
+        work.start();
+        work.start();
+        QTRY_VERIFY(work.isFinished());
+        QCOMPARE(trace,
+                 (QList<QString> {"catalogue start", "catalogue end", "mise à jour start",
+                                  "mise à jour end"}));
+    }
+
+    void twoToastsInARowShowTheSecondAtOnce()
+    {
+        AppWindow app;
+        app.showAndWaitForFrame();
+        app.ui()->toast(QStringLiteral("Premier"));
+        app.ui()->toast(QStringLiteral("Second"));
+        QObject *toast = app.find(QStringLiteral("toast"));
+        QCOMPARE(toast->property("text").toString(), QStringLiteral("Second"));
+        QVERIFY(toast->property("visible").toBool());
+    }
+
+    void confirmThroughTheShell_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("ok") << "okButton" << true;
+        QTest::newRow("Annuler") << "cancelButton" << false;
+        QTest::newRow("click outside") << "" << false;
+    }
+
+    void confirmThroughTheShell()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        AppWindow app;
+        app.showAndWaitForFrame();
+        QCoro::Task<bool> asked = app.ui()->confirm(QStringLiteral("Supprimer ce devis ?"),
+                                                    QStringLiteral("Convertir"));
+        QTRY_COMPARE(app.openPopups("QQuickDialog").size(), 1);
+        QObject *dialog = app.openPopups("QQuickDialog").constFirst();
+        QCOMPARE(dialog->property("message").toString(), QStringLiteral("Supprimer ce devis ?"));
+        auto *ok = findDescendant(dialog, QStringLiteral("okButton"));
+        QCOMPARE(ok->property("text").toString(), QStringLiteral("Convertir"));
+        if (button.isEmpty())
+            QTest::mouseClick(&app.window(), Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QVERIFY(QMetaObject::invokeMethod(findDescendant(dialog, button), "clicked"));
+        QCOMPARE(finish(asked), answer);
+        QTRY_COMPARE(app.openPopups("QQuickDialog").size(), 0);
+    }
+
+    void chooseThroughTheShell()
+    {
+        AppWindow app;
+        app.showAndWaitForFrame();
+        QCoro::Task<std::optional<int>> chosen
+            = app.ui()->choose({{QStringLiteral("Devis"), QStringLiteral("document")},
+                                {QStringLiteral("Facture proforma"), QString()}},
+                               QStringLiteral("Envoyer"));
+        QTRY_COMPARE(app.openPopups("QQuickPopup").size(), 1);
+        QObject *sheet = app.openPopups().constFirst();
+        QCOMPARE(sheet->property("title").toString(), QStringLiteral("Envoyer"));
+        QVERIFY(QMetaObject::invokeMethod(sheet, "close"));
+        QCOMPARE(finish(chosen), std::nullopt);
+
+        chosen = app.ui()->choose({{QStringLiteral("Un"), {}}, {QStringLiteral("Deux"), {}}}, {});
+        QTRY_COMPARE(app.openPopups().size(), 1);
+        sheet = app.openPopups().constFirst();
+        QQuickItem *second = nullptr;
+        for (QObject *row : descendants(sheet)) {
+            if (row->inherits("QQuickItemDelegate")
+                && row->property("text") == QStringLiteral("Deux"))
+                second = qobject_cast<QQuickItem *>(row);
+        }
+        QVERIFY(second);
+        QVERIFY(QMetaObject::invokeMethod(second, "clicked"));
+        QCOMPARE(finish(chosen), std::optional<int>(1));
+    }
+
+    void openedPageResolvesWithItsValue()
+    {
+        AppWindow app;
+        auto *stack = app.root()->property("stack").value<QQuickItem *>();
+        auto *request = new UiRequest;
+        request->m_url = fixture(QStringLiteral("ValuePage.qml"));
+        request->m_properties = {{QStringLiteral("greeting"), QStringLiteral("Bonjour")}};
+        emit app.ui()->openRequested(request);
+        QCOMPARE(stack->property("depth").toInt(), 2);
+        auto *page = app.findAs<QQuickItem>(QStringLiteral("valuePage"));
+        QCOMPARE(page->property("greeting").toString(), QStringLiteral("Bonjour"));
+
+        QVERIFY(QMetaObject::invokeMethod(page, "done", Q_ARG(QVariant, 42)));
+        QVERIFY(request->isAnswered());
+        QCOMPARE(request->result().toInt(), 42);
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        delete request;
+    }
+
+    void poppedPageIsDismissed()
+    {
+        AppWindow app;
+        auto *stack = app.root()->property("stack").value<QQuickItem *>();
+        auto *request = new UiRequest;
+        request->m_url = fixture(QStringLiteral("ValuePage.qml"));
+        emit app.ui()->openRequested(request);
+        QPointer<QObject> page = app.find(QStringLiteral("valuePage"));
+        evaluate(stack, QStringLiteral("pop()"));
+        QTRY_VERIFY(request->isAnswered());
+        QVERIFY(!request->result().isValid());
+        QTRY_VERIFY(!page);
+        delete request;
+    }
+
+    void openedDialogResolves_data()
+    {
+        QTest::addColumn<bool>("withValue");
+        QTest::newRow("done with a value") << true;
+        QTest::newRow("closed") << false;
+    }
+
+    void openedDialogResolves()
+    {
+        QFETCH(bool, withValue);
+        AppWindow app;
+        app.showAndWaitForFrame();
+        auto *request = new UiRequest;
+        request->m_url = fixture(QStringLiteral("ValueDialog.qml"));
+        emit app.ui()->openRequested(request);
+        QTRY_COMPARE(app.openPopups("QQuickDialog").size(), 1);
+        QObject *dialog = app.openPopups("QQuickDialog").constFirst();
+        if (withValue)
+            QVERIFY(
+                QMetaObject::invokeMethod(dialog, "done", Q_ARG(QVariant, QStringLiteral("oui"))));
+        else
+            QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(request->isAnswered());
+        QCOMPARE(request->result(), withValue ? QVariant(QStringLiteral("oui")) : QVariant());
+        QTRY_COMPARE(app.openPopups("QQuickDialog").size(), 0);
+        delete request;
+    }
+
+    void previewShowsTheDocumentUntilLeft()
+    {
+        AppWindow app;
+        app.showAndWaitForFrame();
+        QCoro::Task<> shown = app.ui()->preview(QStringLiteral("Devis DEV-2025-0007"), onePagePdf(),
+                                                QStringLiteral("Devis_DEV-2025-0007.pdf"));
+        auto *stack = app.root()->property("stack").value<QQuickItem *>();
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        auto *page = stack->property("currentItem").value<QQuickItem *>();
+        QCOMPARE(page->property("title").toString(), QStringLiteral("Devis DEV-2025-0007"));
+        QCOMPARE(page->property("fileName").toString(), QStringLiteral("Devis_DEV-2025-0007.pdf"));
+        QTRY_COMPARE(findDescendant(page, QStringLiteral("pages"))->property("count").toInt(), 1);
+        QVERIFY(!shown.isReady());
+        QVERIFY(QMetaObject::invokeMethod(page, "done", Q_ARG(QVariant, QVariant())));
+        finish(shown);
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    }
+
+    void openRefusesAnUnknownComponent()
+    {
+        AppWindow app;
+        bool refused = false;
+        const auto open = [&]() -> QCoro::Task<> {
+            try {
+                co_await app.ui()->open(QStringLiteral("NoSuchScreen"), {});
+            } catch (const std::invalid_argument &) {
+                refused = true;
+            }
+        };
+        QCoro::waitFor(open());
+        QVERIFY(refused);
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
