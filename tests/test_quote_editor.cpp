@@ -59,6 +59,7 @@ private:
         controller->setUi(m_ui.get());
         controller->setStandardDirs(m_dirs.get());
         controller->load(id, std::move(duplicateOf));
+        controller->loadArticles();
         return controller;
     }
 

@@ -41,18 +41,10 @@ int daysOf(const QString &text)
     return ok ? days : 30;
 }
 
-QString iconOf(DocType type)
+// Until the icon set has a receipt, a cart and a truck, every kind of
+// document shows the document icon.
+QString iconOf(DocType)
 {
-    switch (type) {
-    case DocType::proforma:
-        return QStringLiteral("receipt");
-    case DocType::purchaseOrder:
-        return QStringLiteral("cart");
-    case DocType::deliveryNote:
-        return QStringLiteral("truck");
-    case DocType::quote:
-        break;
-    }
     return QStringLiteral("document");
 }
 
@@ -190,12 +182,19 @@ void QuoteEditController::load(std::optional<qint64> id, std::optional<Quote> du
     m_logo = logoAddress(Settings::instance().get(QStringLiteral("logo_b64")));
     fillFields();
     m_lines.reset();
-    m_catalog.setProducts(AppDb::instance().products());
     m_loaded = true;
     // A new quote, and a copy, is stored when the editor is left, even untouched.
     setDirty(!id);
     emit loadedChanged();
     emit quoteChanged();
+}
+
+void QuoteEditController::loadArticles()
+{
+    if (m_articlesLoaded)
+        return;
+    m_articlesLoaded = true;
+    m_catalog.setProducts(AppDb::instance().products());
 }
 
 Quote QuoteEditController::newQuote(std::optional<Quote> duplicateOf) const

@@ -98,6 +98,10 @@ public:
     // Opens the stored quote `id`, or starts a new one (a copy of
     // `duplicateOf` when given). A new quote takes its number now.
     void load(std::optional<qint64> id, std::optional<Quote> duplicateOf = {});
+    // Reads the catalogue the lines' suggestions search, once. Reading tens of
+    // thousands of articles takes a moment: the view asks for it once the
+    // sheet is on screen, before the person can type.
+    Q_INVOKABLE void loadArticles();
     // Marks the quote as changed and shows the new amounts.
     void changed();
     // Copies the texts of the seven fields into the quote.
@@ -164,6 +168,7 @@ private:
     const StandardDirs *m_dirs;
     Quote m_quote;
     bool m_loaded = false;
+    bool m_articlesLoaded = false;
     bool m_dirty = false;
     QString m_logo;
     QString m_subject;

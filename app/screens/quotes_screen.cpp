@@ -66,7 +66,7 @@ QCoro::Task<> QuotesController::actions(int row)
 {
     const Quote quote = m_quotes.quoteAt(row);
     QPointer self(this);
-    const QList<SheetOption> options {{QStringLiteral("Dupliquer"), QStringLiteral("copy")},
+    const QList<SheetOption> options {{QStringLiteral("Dupliquer"), QStringLiteral("document")},
                                       {QStringLiteral("Supprimer"), QStringLiteral("delete")}};
     const std::optional<int> choice = co_await m_ui->choose(options);
     if (!self || !choice)

@@ -1,0 +1,194 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmor
+
+// The quote's client: one of the stored clients, searched by name, or a new one
+// typed in. Opened through AppUi with `clients`; closes with a client, or with
+// nothing. "Nouveau" switches to the new client's fields for good.
+BottomSheet {
+    id: root
+
+    // A list of clients, as the editor hands it over.
+    property var clients
+    property bool creating: false
+
+    signal done(var result)
+
+    height: Math.round(parent.height * 0.75)
+    topPadding: 8
+    bottomPadding: 16
+
+    ClientPickerModel {
+        id: picker
+        clients: root.clients
+    }
+
+    onOpened: search.forceActiveFocus()
+
+    function startNewClient() {
+        name.text = picker.search
+        creating = true
+        name.forceActiveFocus()
+    }
+
+    function useNewClient() {
+        const client = picker.newClient(name.text, phone.text, email.text, address.text)
+        if (client !== undefined)
+            done(client)
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.preferredHeight: root.availableHeight - 16
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        spacing: 8
+
+        // The list of clients.
+        RowLayout {
+            visible: !root.creating
+            Layout.fillWidth: true
+            spacing: 8
+
+            SearchField {
+                id: search
+                objectName: "clientSearch"
+                Layout.fillWidth: true
+                placeholderText: "Rechercher"
+                text: picker.search
+                onEdited: text => picker.search = text
+                Keys.onDownPressed: list.forceActiveFocus()
+            }
+            Button {
+                objectName: "newClient"
+                flat: true
+                Material.foreground: Theme.primary
+                onClicked: root.startNewClient()
+                contentItem: RowLayout {
+                    spacing: 6
+
+                    Icon {
+                        name: "add"
+                        color: Theme.primary
+                        size: 20
+                    }
+                    Label {
+                        text: "Nouveau"
+                        color: Theme.primary
+                        font.pixelSize: Theme.bodySize
+                        font.weight: Font.Medium
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "clients"
+            visible: !root.creating
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: picker
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            Keys.onReturnPressed: root.done(picker.clientAt(currentIndex))
+            Keys.onEnterPressed: root.done(picker.clientAt(currentIndex))
+
+            delegate: ItemDelegate {
+                id: entry
+
+                required property int index
+                required property string name
+                required property string phone
+
+                width: ListView.view.width
+                highlighted: ListView.isCurrentItem && list.activeFocus
+                onClicked: root.done(picker.clientAt(entry.index))
+
+                contentItem: ColumnLayout {
+                    spacing: 1
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: entry.name
+                        font.pixelSize: Theme.bodySize + 1
+                        color: Theme.text
+                        elide: Label.ElideRight
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: entry.phone
+                        font.pixelSize: Theme.smallSize + 1
+                        color: Theme.mutedText
+                        elide: Label.ElideRight
+                    }
+                }
+            }
+        }
+
+        // A new client.
+        ColumnLayout {
+            visible: root.creating
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Label {
+                Layout.bottomMargin: 6
+                text: "Nouveau client"
+                font.pixelSize: Theme.mediumTitleSize
+                font.weight: Font.Medium
+                color: Theme.text
+            }
+            Field {
+                id: name
+                objectName: "name"
+                Layout.fillWidth: true
+                label: "Nom ou entreprise"
+                onAccepted: phone.forceActiveFocus()
+            }
+            Field {
+                id: phone
+                objectName: "phone"
+                Layout.fillWidth: true
+                label: "Téléphone"
+                keyboardType: Field.Phone
+                onAccepted: email.forceActiveFocus()
+            }
+            Field {
+                id: email
+                objectName: "email"
+                Layout.fillWidth: true
+                label: "E-mail"
+                keyboardType: Field.Email
+                onAccepted: address.forceActiveFocus()
+            }
+            Field {
+                id: address
+                objectName: "address"
+                Layout.fillWidth: true
+                label: "Adresse"
+                onAccepted: root.useNewClient()
+            }
+            Button {
+                objectName: "useClient"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                highlighted: true
+                Material.accent: Theme.primary
+                text: "Utiliser ce client"
+                font.capitalization: Font.MixedCase
+                onClicked: root.useNewClient()
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+    }
+}

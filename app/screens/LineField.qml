@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Velmor
+
+// A dense field of a quote line: a thin light outline, the hint inside while
+// it is empty, no label. `suffix` is drawn at the right end (e.g. "%").
+TextField {
+    id: root
+
+    property string suffix
+
+    implicitHeight: 36
+    leftPadding: 8
+    rightPadding: suffix !== "" ? suffixLabel.implicitWidth + 12 : 8
+    topPadding: 0
+    bottomPadding: 0
+    verticalAlignment: TextInput.AlignVCenter
+    font.pixelSize: Theme.bodySize
+    color: Theme.text
+    placeholderTextColor: "#9AA0AA"
+    selectByMouse: true
+    Material.accent: Theme.primary
+
+    background: Rectangle {
+        radius: 4
+        color: Theme.surface
+        border.width: root.activeFocus ? 2 : 1
+        border.color: root.activeFocus ? Theme.primary : root.hovered ? Theme.outline : "#D3D8E0"
+    }
+
+    Label {
+        id: suffixLabel
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.suffix !== ""
+        text: root.suffix
+        font.pixelSize: Theme.bodySize
+        color: Theme.mutedText
+    }
+}

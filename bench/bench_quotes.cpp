@@ -1,0 +1,129 @@
+// The quote screens on a well-used file: what one keystroke costs in the
+// designation's suggestions and in the product picker over the whole
+// catalogue, the quote list over ten thousand quotes, and opening the editor
+// on a long quote until its first frame.
+
+#include "db.h"
+#include "main.h"
+#include "product_picker.h"
+#include "quote_edit_screen.h"
+#include "quotes_screen.h"
+#include "store_data.h"
+#include "timing.h"
+
+#include <QApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace velmor;
+
+namespace {
+
+// What a person types into a search, one keystroke at a time: words that
+// match many articles, few, and none (the whole catalogue is then read).
+const QStringList typed
+    = {"c",       "câ", "câb", "câbl", "câble", "d",        "di",        "dis", "disj", "ref-01",
+       "ref-012", "z",  "zq",  "zqx",  "zqxw",  "modèle 4", "modèle 42", "p",   "pr",   "pri"};
+
+double suggestKeystroke()
+{
+    QuoteEditController editor;
+    editor.load({});
+    editor.loadArticles();
+    QuoteLinesModel *lines = editor.lines();
+    int at = 0;
+    return bench::medianMs(typed.size() * 5, [&] {
+        lines->setData(lines->index(0), typed.at(at++ % typed.size()),
+                       QuoteLinesModel::DesignationRole);
+    });
+}
+
+double pickerKeystroke()
+{
+    ProductPickerModel picker;
+    picker.load();
+    int at = 0;
+    return bench::medianMs(typed.size() * 5,
+                           [&] { picker.setSearch(typed.at(at++ % typed.size())); });
+}
+
+double quoteListModel()
+{
+    QuotesController list;
+    QuoteListModel *quotes = list.quotes();
+    return bench::medianMs(11, [&] {
+        list.reload();
+        // The rows a window shows at once.
+        for (int row = 0; row < 20; ++row) {
+            for (int role = QuoteListModel::TitleRole; role <= QuoteListModel::StatusLabelRole;
+                 ++role)
+                quotes->data(quotes->index(row), role);
+        }
+    });
+}
+
+qint64 longQuote()
+{
+    Quote quote;
+    quote.number = QStringLiteral("DEV-2026-9999");
+    quote.clientName = QStringLiteral("Chantier long");
+    for (int i = 0; i < 200; ++i) {
+        QuoteItem item;
+        item.designation = QStringLiteral("Article de la ligne %1").arg(i + 1);
+        item.qty = 1 + i % 7;
+        item.unitPrice = 12.5 + i;
+        quote.items << item;
+    }
+    AppDb::instance().saveQuote(quote);
+    return *quote.id;
+}
+
+double editorOpen()
+{
+    const qint64 id = longQuote();
+    QQuickWindow window;
+    window.resize(1280, 720);
+    window.show();
+    QQmlEngine engine;
+    prepareEngine(engine);
+    QQmlComponent component(&engine,
+                            QUrl(QStringLiteral("qrc:/qt/qml/Velmor/screens/QuoteEditScreen.qml")));
+    if (!component.isReady()) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return -1;
+    }
+    return bench::medianMs(7, [&] {
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        std::unique_ptr<QObject> page(component.createWithInitialProperties(
+            {{QStringLiteral("quoteId"), id}}, engine.rootContext()));
+        auto *item = qobject_cast<QQuickItem *>(page.get());
+        item->setParentItem(window.contentItem());
+        item->setSize(window.size());
+        frames.wait(5000);
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    registerQmlTypes();
+    QTemporaryDir temporary;
+    bench::fillStore(temporary.path());
+    bench::print("suggest_keystroke", suggestKeystroke());
+    bench::print("picker_keystroke", pickerKeystroke());
+    bench::print("quote_list_model", quoteListModel());
+    // The store's own share of the list, for comparison.
+    bench::print("quote_list_query", bench::medianMs(11, [] { AppDb::instance().quotes(); }));
+    bench::print("editor_open", editorOpen());
+    AppDb::instance().close();
+    return 0;
+}

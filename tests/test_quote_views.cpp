@@ -1,0 +1,441 @@
+#include "app_window.h"
+#include "clock.h"
+#include "db.h"
+#include "qml_ui.h"
+#include "quote_edit_screen.h"
+#include "quote_fixtures.h"
+#include "settings.h"
+#include "startup.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+QQuickItem *item(QObject *object)
+{
+    return qobject_cast<QQuickItem *>(object);
+}
+
+// The items named `name` under `root` that are shown, in the order of their
+// position on screen.
+QList<QQuickItem *> shown(QObject *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QObject *object : descendants(root)) {
+        QQuickItem *candidate = item(object);
+        if (candidate && object->objectName() == name && candidate->isVisible())
+            found << candidate;
+    }
+    std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+    });
+    return found;
+}
+
+} // namespace
+
+// The quote screens as the person sees them: layout by window width, the
+// keyboard, and leaving the editor.
+class TestQuoteViews : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppWindow> m_app;
+    QQuickItem *m_sheet = nullptr;
+
+    void start(const QSize &size)
+    {
+        m_app = std::make_unique<AppWindow>(size);
+        QVERIFY(m_app->root());
+        QVERIFY(m_app->showAndWaitForFrame());
+        Clock::setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    }
+
+    // Opens the editor on `id` (a new quote when none) the way the quote list
+    // does; `sheet` is then its list of lines.
+    void openEditor(std::optional<qint64> id = {})
+    {
+        QVariantMap arguments;
+        if (id)
+            arguments.insert("quoteId", *id);
+        m_app->ui()->open("QuoteEditScreen", arguments);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->find("sheet"), 5000);
+        m_sheet = m_app->findAs<QQuickItem>("sheet");
+        QTRY_VERIFY(m_sheet->isVisible());
+    }
+
+    QuoteEditController *editorController() const
+    {
+        for (QObject *object : descendants(m_app->root())) {
+            if (auto *controller = qobject_cast<QuoteEditController *>(object))
+                return controller;
+        }
+        return nullptr;
+    }
+
+    // A company, a catalogue, clients and quotes as a tradesman would have
+    // them; gives the id of a quote worth showing.
+    qint64 sampleData()
+    {
+        QImage logo(120, 120, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0x0D, 0x3B, 0x8C));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(logo.rect(), 24, 24);
+        painter.setPen(QColor(0xFF, 0xC1, 0x07));
+        QFont font;
+        font.setPixelSize(56);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(logo.rect(), Qt::AlignCenter, "EK");
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        logo.save(&buffer, "PNG");
+        Settings::instance().setMany({{"company_name", "Électro Kivu SARL"},
+                                      {"logo_b64", QString::fromLatin1(png.toBase64())},
+                                      {"rate_EUR", "0,92"},
+                                      {"rate_CDF", "2800"}});
+        const struct
+        {
+            const char *name, *reference, *category;
+            double price;
+            const char *currency;
+            bool maker;
+        } articles[] = {
+            {"Câble rigide U-1000 R2V 3G2,5", "CR-3G25", "Électricité", 1.85, "USD", true},
+            {"Câble souple H07RN-F 3G1,5", "CS-3G15", "Électricité", 1.2, "USD", true},
+            {"Disjoncteur différentiel 40 A 30 mA", "DD-40-30", "Électricité", 48, "EUR", true},
+            {"Disjoncteur divisionnaire 16 A", "DJ-16", "Électricité", 7.5, "EUR", true},
+            {"Coffret 2 rangées 26 modules", "CF-226", "Électricité", 62, "USD", true},
+            {"Prise 2P+T encastrée", "PR-2PT", "Électricité", 3.9, "USD", false},
+            {"Interrupteur va-et-vient", "", "Électricité", 4.2, "USD", false},
+            {"Caméra dôme IP 4 Mpx", "CAM-D4", "Vidéosurveillance", 85, "USD", true},
+            {"Enregistreur NVR 8 voies", "NVR-8", "Vidéosurveillance", 160, "USD", true},
+            {"Panneau solaire 450 Wc", "PV-450", "Énergie solaire", 138, "USD", true},
+            {"Onduleur hybride 5 kVA", "OH-5K", "Énergie solaire", 690, "USD", true},
+            {"Batterie lithium 100 Ah", "BL-100", "Énergie solaire", 520, "USD", true},
+            {"Main-d'œuvre technicien (jour)", "", "Services", 35, "USD", false},
+        };
+        int made = 0;
+        for (const auto &article : articles) {
+            storedProduct(
+                article.name, article.reference, article.category, article.price, article.currency,
+                article.maker ? std::optional(QStringLiteral("ZK-%1").arg(++made)) : std::nullopt);
+        }
+        for (const char *name : {"Hôtel Les Volcans", "Jean-Baptiste Mukendi", "Clinique Saint-Luc",
+                                 "Awa Traoré", "Paroisse Sainte-Anne"}) {
+            Client client {{}, name, "+243 81 234 56 78", "", "Goma"};
+            AppDb::instance().saveClient(client);
+        }
+        Quote quote;
+        quote.date = Clock::now();
+        const auto add = [&](const QString &number, const QString &client, const QString &subject,
+                             QuoteStatus status, const QString &currency, QList<QuoteItem> items) {
+            quote.id.reset();
+            quote.number = number;
+            quote.clientName = client;
+            quote.clientPhone = client.isEmpty() ? QString() : "+243 81 234 56 78";
+            quote.subject = subject;
+            quote.status = status;
+            quote.currency = currency;
+            quote.items = std::move(items);
+            quote.taxPercent = 16;
+            AppDb::instance().saveQuote(quote);
+            return *quote.id;
+        };
+        add("DEV-2026-0001", "Paroisse Sainte-Anne", "Éclairage de la nef", QuoteStatus::accepted,
+            "USD", {line("Projecteur LED 100 W", 12, 64)});
+        add("DEV-2026-0002", "Clinique Saint-Luc", "Vidéosurveillance du parking",
+            QuoteStatus::sent, "USD",
+            {line("Caméra dôme IP 4 Mpx", 6, 85), line("Enregistreur NVR 8 voies", 1, 160)});
+        add("DEV-2026-0003", "", "", QuoteStatus::draft, "CDF", {line("Dépannage", 1, 150000)});
+        add("DEV-2026-0004", "Awa Traoré", "Kit solaire maison", QuoteStatus::refused, "EUR",
+            {line("Panneau solaire 450 Wc", 4, 127)});
+        quote.laborValue = 15;
+        quote.contingencyMode = AmountMode::amount;
+        quote.contingencyValue = 120;
+        quote.discountValue = 5;
+        quote.notes
+            = "Délai : trois semaines après acompte. Garantie un an pièces et main-d'œuvre.";
+        QList<QuoteItem> items {line("Câble rigide U-1000 R2V 3G2,5 (CR-3G25)", 250, 1.85, "m"),
+                                line("Disjoncteur différentiel 40 A 30 mA (DD-40-30)", 2, 52.17),
+                                line("Disjoncteur divisionnaire 16 A (DJ-16)", 8, 8.15),
+                                line("Coffret 2 rangées 26 modules (CF-226)", 1, 62),
+                                line("Prise 2P+T encastrée (PR-2PT)", 24, 3.9),
+                                line("Interrupteur va-et-vient", 10, 4.2),
+                                line("Gaine ICTA 20 mm", 3, 24.5, "rouleau")};
+        for (int i = 0; i < 5; ++i)
+            items[i].productRemoteId = QStringLiteral("ZK-%1").arg(i + 1);
+        return add("DEV-2026-0005", "Hôtel Les Volcans", "Rénovation électrique de l'aile B",
+                   QuoteStatus::draft, "USD", items);
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(static_cast<QWindow *>(&m_app->window()), Qt::Key(key), modifiers);
+    }
+
+    void type(const QString &text)
+    {
+        for (QChar character : text)
+            QTest::keyClick(static_cast<QWindow *>(&m_app->window()), character.toLatin1());
+    }
+
+    QQuickItem *focused() const { return m_app->window().activeFocusItem(); }
+
+    // The line row that holds `field`, and which of its fields it is.
+    static QString fieldName(QQuickItem *field)
+    {
+        for (QQuickItem *up = field; up; up = up->parentItem()) {
+            if (!up->objectName().isEmpty())
+                return up->objectName();
+        }
+        return {};
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_app.reset();
+        Clock::setNowForTesting(std::nullopt);
+    }
+
+    void layoutFollowsTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("699") << 699 << false;
+        QTest::newRow("700") << 700 << true;
+    }
+
+    void layoutFollowsTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        start({width, 800});
+        const Quote quote
+            = storedQuote("DEV-2026-0001", {line("Prise", 2, 5), line("Câble", 10, 1.5)});
+        openEditor(quote.id);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *sheet = m_sheet;
+        QTRY_COMPARE(shown(sheet, "designation").size(), 2);
+        QCOMPARE(m_app->findAs<QQuickItem>("tableHeader")->isVisible(), wide);
+        const QQuickItem *designation = shown(sheet, "designation").first();
+        const QQuickItem *quantity = shown(sheet, "quantity").first();
+        const qreal designationTop = designation->mapToScene({0, 0}).y();
+        const qreal quantityTop = quantity->mapToScene({0, 0}).y();
+        // Wide: one row; narrow: the numbers on a row under the designation.
+        QCOMPARE(qAbs(designationTop - quantityTop) < 12, wide);
+        QCOMPARE(quantityTop > designationTop + designation->height() - 1, !wide);
+    }
+
+    void enterInTheLastPriceAddsAFocusedLine()
+    {
+        start({1000, 800});
+        const Quote quote
+            = storedQuote("DEV-2026-0001", {line("Prise", 2, 5), line("Câble", 10, 1.5)});
+        openEditor(quote.id);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *sheet = m_sheet;
+        QuoteEditController *controller = editorController();
+        QTRY_COMPARE(shown(sheet, "price").size(), 2);
+
+        shown(sheet, "price").first()->forceActiveFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(controller->lines()->rowCount(), 2); // not the last line: nothing added
+        QCOMPARE(fieldName(focused()), "designation");
+
+        shown(sheet, "price").last()->forceActiveFocus();
+        press(Qt::Key_A, Qt::ControlModifier);
+        type("2,5");
+        press(Qt::Key_Return);
+        QCOMPARE(controller->lines()->rowCount(), 3);
+        QCOMPARE(controller->quote().items[1].unitPrice, 2.5);
+        QTRY_COMPARE(shown(sheet, "designation").size(), 3);
+        QTRY_COMPARE(focused() && fieldName(focused()) == "designation", true);
+        QTRY_VERIFY(shown(sheet, "designation").last()->hasActiveFocus()
+                    || shown(sheet, "designation").last()->isAncestorOf(focused()));
+        type("Tube");
+        QCOMPARE(controller->quote().items[2].designation, "Tube");
+    }
+
+    void tabWalksTheLineFieldsInOrder()
+    {
+        start({1000, 800});
+        const Quote quote
+            = storedQuote("DEV-2026-0001", {line("Prise", 2, 5), line("Câble", 10, 1.5)});
+        openEditor(quote.id);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *sheet = m_sheet;
+        QTRY_COMPARE(shown(sheet, "designation").size(), 2);
+        shown(sheet, "designation").first()->forceActiveFocus();
+        QStringList order;
+        for (int i = 0; i < 6; ++i) {
+            press(Qt::Key_Tab);
+            order << fieldName(focused());
+        }
+        QCOMPARE(order,
+                 QStringList({"quantity", "unit", "price", "designation", "quantity", "unit"}));
+        QVERIFY(shown(sheet, "unit").last()->hasActiveFocus());
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(shown(sheet, "price").first()->hasActiveFocus());
+    }
+
+    void leavingStoresQuietly_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    }
+
+    void leavingStoresQuietly()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        start({1000, 800});
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
+        type("Toiture");
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!m_app->find("sheet"));
+        const QList<QuoteWithTotal> quotes = AppDb::instance().quotes();
+        QCOMPARE(quotes.size(), 1);
+        QCOMPARE(quotes[0].first.subject, "Toiture");
+        QVERIFY(m_app->find("toast")->property("text").toString().isEmpty());
+    }
+
+    // The sheets and dialog hand their answers back to the editor intact.
+    void pickersAnswerTheEditor()
+    {
+        start({1000, 800});
+        storedProduct("Prise", "P1", "Électricité", 5);
+        storedProduct("Câble", "", "Électricité", 2);
+        Client client {{}, "Awa Traoré", "0700", "", ""};
+        AppDb::instance().saveClient(client);
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        QuoteEditController *controller = editorController();
+
+        QMetaObject::invokeMethod(controller, "clientClicked");
+        QTRY_VERIFY(m_app->find("clients"));
+        QTRY_COMPARE(m_app->find("clients")->property("count").toInt(), 1);
+        QTRY_VERIFY(m_app->find("clientSearch")->property("activeFocus").toBool());
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(controller->clientText(), "Awa Traoré · 0700");
+
+        QMetaObject::invokeMethod(controller, "catalogClicked");
+        QTRY_VERIFY(m_app->find("products"));
+        QTRY_COMPARE(m_app->find("products")->property("count").toInt(), 2);
+        QCOMPARE(m_app->find("addProducts")->property("enabled"), false);
+        for (QObject *object : descendants(m_app->root())) {
+            if (object->inherits("velmor::ProductPickerModel")) {
+                QMetaObject::invokeMethod(object, "toggle", Q_ARG(int, 1));
+                QMetaObject::invokeMethod(object, "toggle", Q_ARG(int, 0));
+            }
+        }
+        QCOMPARE(m_app->find("addProducts")->property("enabled"), true);
+        QMetaObject::invokeMethod(m_app->find("addProducts"), "clicked");
+        QTRY_COMPARE(controller->lines()->rowCount(), 2);
+        QCOMPARE(controller->quote().items[0].designation, "Prise (P1)");
+        QCOMPARE(controller->quote().items[1].designation, "Câble");
+
+        QMetaObject::invokeMethod(controller, "otherCurrencyClicked");
+        QTRY_VERIFY(m_app->find("code"));
+        QTRY_VERIFY(m_app->find("code")->property("activeFocus").toBool());
+        type("fcfa ");
+        press(Qt::Key_Return);
+        QTRY_COMPARE(controller->currency(), "FCFA");
+    }
+
+    // Pictures of the screens for a person to look at, written to the folder
+    // named by VELMOR_SCREENSHOTS (skipped without it).
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("VELMOR_SCREENSHOTS names no folder");
+        QDir().mkpath(folder);
+        start({1280, 900});
+        const qint64 id = sampleData();
+        const auto shoot = [&](const QString &name) {
+            QTest::qWait(400); // transitions and images
+            QVERIFY(m_app->window().grabWindow().save(folder + "/" + name + ".png"));
+        };
+        auto *home = m_app->find("home");
+        QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, 1));
+        QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, 0));
+        shoot("quote-list");
+
+        openEditor(id);
+        if (QTest::currentTestFailed())
+            return;
+        shoot("quote-wide");
+        m_app->window().resize(560, 1000);
+        QTest::qWait(100);
+        QMetaObject::invokeMethod(m_sheet, "positionViewAtBeginning");
+        shoot("quote-narrow");
+        m_sheet->setProperty("contentY", 720);
+        shoot("quote-narrow-totals");
+        m_app->window().resize(1280, 900);
+        QTest::qWait(100);
+
+        m_app->ui()->open("ProductPickerSheet", {});
+        QTRY_VERIFY(m_app->find("products"));
+        for (QObject *object : descendants(m_app->root())) {
+            if (object->inherits("velmor::ProductPickerModel")) {
+                QMetaObject::invokeMethod(object, "toggle", Q_ARG(int, 2));
+                QMetaObject::invokeMethod(object, "toggle", Q_ARG(int, 0));
+            }
+        }
+        shoot("product-picker");
+        for (QObject *popup : m_app->openPopups())
+            QMetaObject::invokeMethod(popup, "close");
+        QTest::qWait(300);
+
+        QVariantMap clients {{"clients", QVariant::fromValue(AppDb::instance().clients())}};
+        m_app->ui()->open("ClientPickerSheet", clients);
+        QTRY_VERIFY(m_app->find("clients"));
+        shoot("client-picker");
+        QMetaObject::invokeMethod(m_app->find("newClient"), "clicked");
+        shoot("client-picker-new");
+    }
+
+    void controlSSaves()
+    {
+        start({1000, 800});
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        press(Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(m_app->find("toast")->property("text").toString(), "Devis enregistré.");
+        QCOMPARE(AppDb::instance().quotes().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestQuoteViews)
+#include "test_quote_views.moc"
