@@ -115,8 +115,16 @@ private:
     // "rail" or "bottomBar", whichever is on screen (never both).
     static QString navigationShown(AppWindow &app)
     {
-        const bool rail = app.findAs<QQuickItem>(QStringLiteral("rail"))->isVisible();
-        const bool bar = app.findAs<QQuickItem>(QStringLiteral("bottomBar"))->isVisible();
+        const auto shown = [&](const QString &name) {
+            for (QObject *object : descendants(app.root())) {
+                auto *item = qobject_cast<QQuickItem *>(object);
+                if (item && item->objectName() == name && item->isVisible())
+                    return true;
+            }
+            return false;
+        };
+        const bool rail = shown(QStringLiteral("rail"));
+        const bool bar = shown(QStringLiteral("bottomBar"));
         return rail == bar ? QString()
             : rail         ? QStringLiteral("rail")
                            : QStringLiteral("bottomBar");

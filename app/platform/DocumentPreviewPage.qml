@@ -47,6 +47,15 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        // The pages get their size once the page is laid out; until the person
+        // scrolls, the document stays at its first page.
+        property bool scrolled: false
+        onMovementStarted: scrolled = true
+        onContentHeightChanged: {
+            if (!scrolled)
+                contentY = originY - topMargin
+        }
+
         Keys.onUpPressed: scrollBy(-60)
         Keys.onDownPressed: scrollBy(60)
         Keys.onPressed: event => {
@@ -60,6 +69,7 @@ Page {
         }
 
         function scrollBy(delta) {
+            scrolled = true
             contentY = Math.max(originY - topMargin,
                                 Math.min(contentY + delta, originY + contentHeight - height + bottomMargin))
         }
@@ -109,6 +119,7 @@ Page {
             Button {
                 objectName: "printButton"
                 text: "Imprimer"
+                font.capitalization: Font.MixedCase
                 flat: true
                 enabled: pdf.pageCount > 0
                 icon.source: Icons.url("print", false, Theme.primary)
@@ -118,6 +129,7 @@ Page {
             Button {
                 objectName: "shareButton"
                 text: "Partager"
+                font.capitalization: Font.MixedCase
                 flat: true
                 enabled: pdf.pageCount > 0
                 icon.source: Icons.url("share", false, Theme.primary)

@@ -85,7 +85,7 @@ PdfPageView::PdfPageView(QQuickItem *parent)
     setFillColor(Qt::white);
     connect(this, &PdfPageView::changed, this, [this] {
         m_image = {};
-        update();
+        polish();
     });
 }
 
@@ -119,19 +119,29 @@ void PdfPageView::setPage(int page)
     emit changed();
 }
 
-void PdfPageView::paint(QPainter *painter)
+void PdfPageView::updatePolish()
 {
     PdfPages *pages = m_preview ? m_preview->pages() : nullptr;
-    if (!pages || m_page < 0 || m_page >= pages->pageCount())
-        return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels = (size() * ratio).toSize();
-    if (pixels.isEmpty())
-        return;
-    // Drawn again only when the size changes: scrolling reuses the image.
-    if (m_image.size() != pixels)
+    if (!pages || m_page < 0 || m_page >= pages->pageCount() || pixels.isEmpty())
+        m_image = {};
+    else if (m_image.size() != pixels)
         m_image = pages->render(m_page, pixels);
-    painter->drawImage(QRectF(QPointF(0, 0), size()), m_image);
+    update();
+}
+
+void PdfPageView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        polish();
+}
+
+void PdfPageView::paint(QPainter *painter)
+{
+    if (!m_image.isNull())
+        painter->drawImage(QRectF(QPointF(0, 0), size()), m_image);
 }
 
 } // namespace velmor

@@ -65,7 +65,9 @@ private:
     QString m_error;
 };
 
-// One page of a PdfPreview, drawn sharp at the item's size.
+// One page of a PdfPreview, drawn sharp at the item's size. The page is drawn
+// on the GUI thread (the PDF library is not for the render thread) and only
+// copied to the screen when painted.
 class PdfPageView : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -81,6 +83,10 @@ public:
     void setPage(int page);
 
     void paint(QPainter *painter) override;
+
+protected:
+    void updatePolish() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 signals:
     void changed();

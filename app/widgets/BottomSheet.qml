@@ -14,10 +14,13 @@ Popup {
     default property alias content: column.data
 
     parent: Overlay.overlay
-    width: Math.min(640, parent.width)
-    x: Math.round((parent.width - width) / 2)
-    y: parent.height - height
-    height: Math.min(implicitHeight, parent.height - 48)
+    // The window area; none while the popup is being made.
+    readonly property real areaWidth: parent ? parent.width : 0
+    readonly property real areaHeight: parent ? parent.height : 0
+    width: Math.min(640, areaWidth)
+    x: Math.round((areaWidth - width) / 2)
+    y: areaHeight - height
+    height: Math.min(implicitHeight, areaHeight - 48)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -26,10 +29,10 @@ Popup {
     bottomPadding: 16
 
     enter: Transition {
-        NumberAnimation { property: "y"; from: root.parent.height; to: root.parent.height - root.height; duration: 200; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "y"; from: root.areaHeight; to: root.areaHeight - root.height; duration: 200; easing.type: Easing.OutCubic }
     }
     exit: Transition {
-        NumberAnimation { property: "y"; to: root.parent.height; duration: 150; easing.type: Easing.InCubic }
+        NumberAnimation { property: "y"; to: root.areaHeight; duration: 150; easing.type: Easing.InCubic }
     }
 
     background: Rectangle {

@@ -17,8 +17,10 @@ Dialog {
     signal answered(bool yes)
 
     parent: Overlay.overlay
+    // The window area; none while the popup is being made.
+    readonly property real areaWidth: parent ? parent.width : 0
     anchors.centerIn: parent
-    width: Math.min(420, parent.width - 48)
+    width: Math.min(420, areaWidth - 48)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -45,6 +47,7 @@ Dialog {
             Button {
                 objectName: "cancelButton"
                 text: "Annuler"
+                font.capitalization: Font.MixedCase
                 flat: true
                 Material.foreground: Theme.primary
                 onClicked: root.close()
@@ -52,6 +55,7 @@ Dialog {
             Button {
                 objectName: "okButton"
                 text: root.ok
+                font.capitalization: Font.MixedCase
                 highlighted: true
                 Material.accent: Theme.primary
                 onClicked: {

@@ -74,7 +74,14 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 12
     topPadding: 0
-    standardButtons: Dialog.Cancel | Dialog.Ok
+    // The toolkit's own button texts, in the program's language.
+    footer: DialogButtonBox {
+        standardButtons: Dialog.Cancel | Dialog.Ok
+        delegate: Button {
+            flat: true
+            font.capitalization: Font.MixedCase
+        }
+    }
     Material.accent: Theme.primary
 
     onAccepted: picked(selectedDate)
@@ -194,6 +201,9 @@ Dialog {
                 id: grid
                 objectName: "monthGrid"
                 Layout.fillWidth: true
+                // Six weeks of 40-unit days, whatever the month.
+                Layout.preferredWidth: 7 * 40
+                Layout.preferredHeight: 6 * 40
                 month: root.month
                 year: root.year
                 spacing: 0
@@ -210,8 +220,11 @@ Dialog {
 
                     implicitWidth: 40
                     implicitHeight: 40
-                    visible: model.month === grid.month
-                    enabled: root.inRange(date)
+                    // Days of the months around stay in place, unseen, so that the
+                    // grid keeps each day under its weekday.
+                    readonly property bool inMonth: model.month === grid.month
+                    opacity: inMonth ? 1 : 0
+                    enabled: inMonth && root.inRange(date)
                     focusPolicy: Qt.NoFocus
                     text: model.day
                     onClicked: root.select(date)
@@ -231,7 +244,7 @@ Dialog {
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: Theme.bodySize
                         color: cell.selected ? Theme.titleBarText : cell.today ? Theme.primary : Theme.text
-                        opacity: cell.enabled ? 1 : 0.35
+                        opacity: cell.enabled || !cell.inMonth ? 1 : 0.35
                     }
                 }
             }

@@ -12,11 +12,18 @@ ToolButton {
     property int iconSize: 24
 
     padding: 8
-    contentItem: Icon {
-        name: root.iconName
-        color: root.iconColor
-        size: root.iconSize
-        opacity: root.enabled ? 1 : 0.4
+    // The icon keeps its size; the button around it may be larger.
+    contentItem: Item {
+        implicitWidth: root.iconSize
+        implicitHeight: root.iconSize
+
+        Icon {
+            anchors.centerIn: parent
+            name: root.iconName
+            color: root.iconColor
+            size: root.iconSize
+            opacity: root.enabled ? 1 : 0.4
+        }
     }
     Accessible.name: text
     display: AbstractButton.IconOnly

@@ -16,8 +16,8 @@ QtObject {
             filled: '<path d="M5 2h9.5L20 7.5V22H5z M9 12.2h7v1.6H9z M9 16.2h7v1.6H9z" F/>'
         },
         "construction": {
-            outline: '<path d="M4 16a8 8 0 0 1 16 0" S/><path d="M2.5 16h19v3.5h-19z M10 8.5V12M14 8.5V12" S/>',
-            filled: '<path d="M4 15.2a8 8 0 0 1 6-7.7V12.5h4V7.5a8 8 0 0 1 6 7.7z" F/><path d="M2 16h20v4.2H2z" F/>'
+            outline: '<path d="M3.5 16.5a8.5 8.5 0 0 1 17 0 M9.5 8.4V5.5h5v2.9 M9.5 6v6 M14.5 6v6 M2 16.5h20v3H2z" S/>',
+            filled: '<path d="M3 16a9 9 0 0 1 5.8-8.4V13h1.6V5h3.2v8h1.6V7.6A9 9 0 0 1 21 16z" F/><path d="M1.5 16.8h21v3.4h-21z" F/>'
         },
         "inventory": {
             outline: '<path d="M3 4h18v4H3z M4.5 8v12h15V8 M10 12h4" S/>',

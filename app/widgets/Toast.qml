@@ -19,9 +19,12 @@ Popup {
     }
 
     parent: Overlay.overlay
-    x: Math.round((parent.width - width) / 2)
-    y: parent.height - height - 24
-    width: Math.min(560, parent.width - 32)
+    // The window area; none while the popup is being made.
+    readonly property real areaWidth: parent ? parent.width : 0
+    readonly property real areaHeight: parent ? parent.height : 0
+    x: Math.round((areaWidth - width) / 2)
+    y: areaHeight - height - 24
+    width: Math.min(560, areaWidth - 32)
     z: 10000
     modal: false
     focus: false
