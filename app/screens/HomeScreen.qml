@@ -12,13 +12,15 @@ Page {
 
     property int currentIndex: 0
     readonly property bool wide: width >= 840
-    readonly property Item currentPage: pageLoader.item
+    readonly property Item currentPage: pageLoader.item as Item
+    // Any index outside 0 to 4 shows the settings page.
+    readonly property int shownIndex: currentIndex >= 0 && currentIndex <= 4 ? currentIndex : 5
 
     // The destinations, in their order. A screen plugs in by replacing its
     // BlankScreen in the page components below, e.g.
     //     Component { id: quotesPage; QuotesScreen {} }
-    // The settings page gets the shell's callback:
-    //     Component { id: settingsPage; SettingsScreen { onSaved: home.redraw() } }
+    // The settings page calls the shell back by emitting its `saved()` signal
+    // once it has saved the settings (see the Connections below).
     readonly property var destinations: [
         { label: "Devis", icon: "document", page: quotesPage },
         { label: "Chantiers", icon: "construction", page: sitesPage },
@@ -28,7 +30,7 @@ Page {
         { label: "Paramètres", icon: "gear", page: settingsPage }
     ]
 
-    Component { id: quotesPage; BlankScreen { title: "Devis" } }
+    Component { id: quotesPage; QuotesScreen {} }
     Component { id: sitesPage; BlankScreen { title: "Chantiers" } }
     Component { id: catalogPage; BlankScreen { title: "Catalogue" } }
     Component { id: clientsPage; BlankScreen { title: "Clients" } }
@@ -39,27 +41,41 @@ Page {
         currentIndex = index
     }
 
-    // Called by the settings page after it saved: the navigation is drawn again
-    // from the settings; the current page and its selection stay.
+    // The settings page's callback after it saved the settings. Nothing the
+    // shell draws is read from the settings: the selection settles on the page
+    // shown and the page stays as the person left it.
     function redraw() {
-        navigation.active = false
-        navigation.active = true
+        currentIndex = shownIndex
     }
 
-    // Any index outside 0 to 4 shows the settings page.
-    readonly property int shownIndex: currentIndex >= 0 && currentIndex <= 4 ? currentIndex : 5
+    Connections {
+        target: home.currentPage
+        ignoreUnknownSignals: true
+
+        function onSaved() {
+            home.redraw()
+        }
+    }
 
     RowLayout {
         anchors.fill: parent
         spacing: 0
 
+        // Only the navigation on screen exists. Qt 6.4 cannot load bound
+        // components with a Loader, hence the plain access to the shell's id.
+        // qmllint disable unqualified
         Loader {
-            id: navigation
-            objectName: "navigation"
             Layout.fillHeight: true
-            visible: home.wide
-            sourceComponent: home.wide ? railComponent : null
+            active: home.wide
+            visible: active
+            sourceComponent: NavigationRail {
+                objectName: "rail"
+                destinations: home.destinations
+                currentIndex: home.shownIndex
+                onSelected: index => home.select(index)
+            }
         }
+        // qmllint enable unqualified
         Rectangle {
             Layout.fillHeight: true
             implicitWidth: 1
@@ -78,48 +94,19 @@ Page {
                 Layout.fillHeight: true
                 sourceComponent: home.destinations[home.shownIndex].page
             }
+            // qmllint disable unqualified
             Loader {
-                id: bottomNavigation
                 Layout.fillWidth: true
-                visible: !home.wide
-                active: navigation.active
-                sourceComponent: home.wide ? null : bottomBarComponent
+                active: !home.wide
+                visible: active
+                sourceComponent: NavigationBar {
+                    objectName: "bottomBar"
+                    destinations: home.destinations
+                    currentIndex: home.shownIndex
+                    onSelected: index => home.select(index)
+                }
             }
-        }
-    }
-
-    Repeater {
-        model: home.destinations.length
-
-        Item {
-            required property int index
-
-            Shortcut {
-                sequence: "Ctrl+" + (index + 1)
-                onActivated: home.select(index)
-            }
-        }
-    }
-
-    Component {
-        id: railComponent
-
-        NavigationRail {
-            objectName: "rail"
-            destinations: home.destinations
-            currentIndex: home.shownIndex
-            onSelected: index => home.select(index)
-        }
-    }
-
-    Component {
-        id: bottomBarComponent
-
-        NavigationBar {
-            objectName: "bottomBar"
-            destinations: home.destinations
-            currentIndex: home.shownIndex
-            onSelected: index => home.select(index)
+            // qmllint enable unqualified
         }
     }
 }
