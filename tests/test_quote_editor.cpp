@@ -253,6 +253,7 @@ private slots:
         auto controller = std::make_unique<QuoteEditController>();
         QSignalSpy closed(controller.get(), &QuoteEditController::closeRequested);
         controller->load(quote.id);
+        QVERIFY(closed.wait());
         QCOMPARE(closed.size(), 1);
         QVERIFY(!controller->isLoaded());
     }

@@ -4,12 +4,15 @@
 #include "qml_ui.h"
 #include "quote_edit_screen.h"
 #include "quote_fixtures.h"
+#include "quotes_screen.h"
 #include "settings.h"
 #include "startup.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QPainter>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -40,6 +43,16 @@ QList<QQuickItem *> shown(QObject *root, const QString &name)
         return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
     });
     return found;
+}
+
+// The first shown object under `root` whose `text` is `text`.
+QObject *findByText(QObject *root, const QString &text)
+{
+    for (QObject *object : descendants(root)) {
+        if (object->property("text").toString() == text && object->property("visible").toBool())
+            return object;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -305,26 +318,65 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
-        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << true;
+        // The shell pops the page itself (its back key when the focus is not
+        // in the editor).
+        QTest::newRow("popped by the shell") << 0 << 0 << false;
     }
 
     void leavingStoresQuietly()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(bool, focused);
         start({1000, 800});
         openEditor();
         if (QTest::currentTestFailed())
             return;
         m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
         type("Toiture");
-        press(key, Qt::KeyboardModifiers(modifiers));
+        if (focused) {
+            press(key, Qt::KeyboardModifiers(modifiers));
+        } else {
+            QQmlExpression pop(qmlContext(m_app->root()), m_app->root(), "stack.pop()");
+            pop.evaluate();
+            QVERIFY(!pop.hasError());
+        }
         QTRY_VERIFY(!m_app->find("sheet"));
         const QList<QuoteWithTotal> quotes = AppDb::instance().quotes();
         QCOMPARE(quotes.size(), 1);
         QCOMPARE(quotes[0].first.subject, "Toiture");
         QVERIFY(m_app->find("toast")->property("text").toString().isEmpty());
+    }
+
+    // A copy made from the list's actions sheet opens in the editor and shows
+    // in the list once the editor is left.
+    void duplicatingFromTheList()
+    {
+        start({1000, 800});
+        const Quote source = storedQuote("DEV-2025-0042", {line("Prise", 2, 5)}, "Jean");
+        QuotesController *list = nullptr;
+        QTRY_VERIFY((list = m_app->root()->findChild<QuotesController *>()));
+        list->reload();
+        list->rowHeld(0);
+        QObject *duplicate = nullptr;
+        QTRY_VERIFY((duplicate = findByText(m_app->root(), "Dupliquer")));
+        QMetaObject::invokeMethod(duplicate, "clicked");
+        QTRY_VERIFY(m_app->find("sheet"));
+        m_sheet = m_app->findAs<QQuickItem>("sheet");
+        QuoteEditController *controller = editorController();
+        QTRY_VERIFY(controller && controller->isLoaded());
+        QCOMPARE(controller->number(), "DEV-2026-0001");
+        QCOMPARE(controller->quote().items, source.items);
+        QCOMPARE(controller->clientText(), "Jean");
+        // The focus comes back to the editor once the sheet has gone.
+        QTRY_VERIFY(m_sheet->parentItem() && focused()
+                    && focused() != m_app->window().contentItem());
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(list->quotes()->rowCount(), 2);
+        QCOMPARE(list->quotes()->quoteAt(0).number, "DEV-2026-0001");
     }
 
     // The sheets and dialog hand their answers back to the editor intact.

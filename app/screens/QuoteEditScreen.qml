@@ -34,6 +34,21 @@ Page {
     }
 
     Component.onCompleted: editor.start(quoteId, duplicateOf)
+    // The editor's keys (Escape, Alt+Left) work as soon as it is shown, and
+    // again once a sheet or dialog over it has closed.
+    StackView.onActivated: forceActiveFocus()
+    Connections {
+        target: page.Window.window
+
+        function onActiveFocusItemChanged() {
+            if (page.StackView.status === StackView.Active && page.Window.activeFocusItem === page.Window.contentItem)
+                page.forceActiveFocus()
+        }
+    }
+
+    // Popped by the shell itself (its back key while the focus was elsewhere):
+    // the editor leaves as with its own back arrow, so nothing typed is lost.
+    StackView.onRemoved: editor.leave()
 
     // The catalogue for the lines' suggestions is read once the sheet is on
     // screen, so that a long catalogue does not hold the page back.

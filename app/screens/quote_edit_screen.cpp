@@ -172,8 +172,9 @@ void QuoteEditController::load(std::optional<qint64> id, std::optional<Quote> du
     std::optional<Quote> quote
         = id ? AppDb::instance().quote(*id) : newQuote(std::move(duplicateOf));
     if (!quote) {
-        // Deleted since the list was drawn: there is nothing to edit.
-        emit closeRequested();
+        // Deleted since the list was drawn: there is nothing to edit. The page
+        // may still be in the making, so it is told once it is there.
+        QMetaObject::invokeMethod(this, &QuoteEditController::closeRequested, Qt::QueuedConnection);
         return;
     }
     m_quote = std::move(*quote);
