@@ -289,6 +289,32 @@ private slots:
         QCOMPARE(controller->quote().items[2].designation, "Tube");
     }
 
+    void choosingASuggestionFillsTheLine()
+    {
+        start({1000, 800});
+        storedProduct("Prise", "P1", "Électricité", 5);
+        storedProduct("Presse-étoupe", "PE", "Électricité", 1);
+        const Quote quote = storedQuote("DEV-2026-0001", {line("Prise (P1)", 3, 5)});
+        openEditor(quote.id);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(shown(m_sheet, "designation").size(), 1);
+        QQuickItem *designation = shown(m_sheet, "designation").first();
+        designation->forceActiveFocus();
+        press(Qt::Key_A, Qt::ControlModifier);
+        type("pr");
+        QTRY_VERIFY(m_app->find("suggestions"));
+        press(Qt::Key_Down); // "Presse-étoupe" comes first
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!m_app->find("suggestions"));
+        // The same text as before the typing: the field shows it again.
+        QCOMPARE(designation->property("text").toString(), "Prise (P1)");
+        QCOMPARE(fieldName(focused()), "quantity");
+        QCOMPARE(focused()->property("text").toString(), "3");
+        QCOMPARE(editorController()->quote().items[0].unitPrice, 5.0);
+    }
+
     void tabWalksTheLineFieldsInOrder()
     {
         start({1000, 800});

@@ -140,8 +140,9 @@ bool QuoteLinesModel::setData(const QModelIndex &index, const QVariant &value, i
         return false;
     }
     update(row);
-    // Only the amount is announced: the field that changed already shows its text.
-    emitChanged(row, {AmountRole});
+    // The text is announced too, so that the row's copy of it stays the typed
+    // one and a later refill to a text equal to an earlier one is not lost.
+    emitChanged(row, {role, AmountRole});
     if (role == DesignationRole)
         emit designationEdited(row, text);
     emit edited(row);
