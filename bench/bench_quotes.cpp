@@ -32,15 +32,16 @@ const QStringList typed
     = {"c",       "câ", "câb", "câbl", "câble", "d",        "di",        "dis", "disj", "ref-01",
        "ref-012", "z",  "zq",  "zqx",  "zqxw",  "modèle 4", "modèle 42", "p",   "pr",   "pri"};
 
-double suggestKeystroke()
+// The suggestions for each of `texts` typed in turn into a line's designation.
+double suggestKeystroke(const QStringList &texts)
 {
     QuoteEditController editor;
     editor.load({});
     editor.loadArticles();
     QuoteLinesModel *lines = editor.lines();
     int at = 0;
-    return bench::medianMs(typed.size() * 5, [&] {
-        lines->setData(lines->index(0), typed.at(at++ % typed.size()),
+    return bench::medianMs(texts.size() * 5, [&] {
+        lines->setData(lines->index(0), texts.at(at++ % texts.size()),
                        QuoteLinesModel::DesignationRole);
     });
 }
@@ -118,7 +119,9 @@ int main(int argc, char **argv)
     registerQmlTypes();
     QTemporaryDir temporary;
     bench::fillStore(temporary.path());
-    bench::print("suggest_keystroke", suggestKeystroke());
+    bench::print("suggest_keystroke", suggestKeystroke(typed));
+    // The worst case: nothing matches, so the whole catalogue is read.
+    bench::print("suggest_keystroke_no_match", suggestKeystroke({"zq", "zqx", "zqxw", "xw", "wq"}));
     bench::print("picker_keystroke", pickerKeystroke());
     bench::print("quote_list_model", quoteListModel());
     // The store's own share of the list, for comparison.

@@ -473,6 +473,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         shoot("quote-wide");
+        QMetaObject::invokeMethod(m_sheet, "positionViewAtEnd");
+        shoot("quote-wide-totals");
+        QMetaObject::invokeMethod(m_sheet, "positionViewAtBeginning");
         m_app->window().resize(560, 1000);
         QTest::qWait(100);
         QMetaObject::invokeMethod(m_sheet, "positionViewAtBeginning");

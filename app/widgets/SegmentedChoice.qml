@@ -62,7 +62,7 @@ FocusScope {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: Theme.smallSize + 1
-                    font.weight: segment.selected ? Font.DemiBold : Font.Normal
+                    font.weight: Font.Medium
                     color: segment.selected ? Theme.primary : Theme.text
                 }
                 background: Rectangle {
