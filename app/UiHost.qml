@@ -38,7 +38,10 @@ Item {
                 })
             object.closed.connect(() => {
                 finish(undefined)
-                object.destroy()
+                // The shell is gone already when the program closes with the
+                // popup open; the popup goes with it.
+                if (host)
+                    object.destroy()
             })
             object.open()
             return
@@ -102,7 +105,8 @@ Item {
             const dialog = confirmComponent.createObject(host, { message: request.message, ok: request.ok })
             dialog.answered.connect(yes => {
                 request.answer(yes)
-                dialog.destroy()
+                if (host)
+                    dialog.destroy()
             })
             dialog.open()
         }
@@ -111,7 +115,8 @@ Item {
             const sheet = optionSheetComponent.createObject(host, { title: request.title, options: request.options })
             sheet.answered.connect(index => {
                 request.answer(index >= 0 ? index : undefined)
-                sheet.destroy()
+                if (host)
+                    sheet.destroy()
             })
             sheet.open()
         }

@@ -118,30 +118,42 @@ Application *Application::start(QQuickWindow *window, const QString &dataDirecto
              app->m_root = createRoot(*app->m_engine, *window, QStringLiteral("VelmorApp"), {});
          }},
     });
-    if (failure) {
-        // The error window keeps the toolkit's own default texts.
-        app->speakFrench(false);
-        app->m_failed = true;
-        try {
-            app->m_root = createRoot(*app->m_engine, *window, QStringLiteral("StartupErrorApp"),
-                                     {{QStringLiteral("errorText"), failure->error},
-                                      {QStringLiteral("trail"), failure->trail}});
-        } catch (const std::runtime_error &error) {
-            // Nothing can be shown: the reasons go to the standard error stream.
-            qCritical("%s\n%s\n%s", qUtf8Printable(failure->error), qUtf8Printable(failure->trail),
-                      error.what());
-            delete app;
-            return nullptr;
-        }
-    } else {
-        app->startBackgroundWorkAfterFirstFrame();
+    if (failure && !app->showStartupError(*failure)) {
+        delete app;
+        return nullptr;
     }
-    // The window's size, not its content item's: that one follows only once shown.
-    QQuickItem *root = app->m_root;
-    root->setSize(window->size());
-    connect(window, &QWindow::widthChanged, root, [root](int width) { root->setWidth(width); });
-    connect(window, &QWindow::heightChanged, root, [root](int height) { root->setHeight(height); });
+    if (!failure)
+        app->startBackgroundWorkAfterFirstFrame();
+    app->followWindowSize();
     return app;
+}
+
+bool Application::showStartupError(const StartupFailure &failure)
+{
+    // The error window keeps the toolkit's own default texts.
+    speakFrench(false);
+    m_failed = true;
+    try {
+        m_root = createRoot(*m_engine, *m_window, QStringLiteral("StartupErrorApp"),
+                            {{QStringLiteral("errorText"), failure.error},
+                             {QStringLiteral("trail"), failure.trail}});
+        return true;
+    } catch (const std::runtime_error &error) {
+        // Nothing can be shown: the reasons go to the standard error stream.
+        qCritical("%s\n%s\n%s", qUtf8Printable(failure.error), qUtf8Printable(failure.trail),
+                  error.what());
+        return false;
+    }
+}
+
+void Application::followWindowSize()
+{
+    // The window's size, not its content item's: that one follows only once shown.
+    QQuickItem *root = m_root;
+    root->setSize(m_window->size());
+    connect(m_window, &QWindow::widthChanged, root, [root](int width) { root->setWidth(width); });
+    connect(m_window, &QWindow::heightChanged, root,
+            [root](int height) { root->setHeight(height); });
 }
 
 QQmlEngine *Application::engine() const

@@ -63,7 +63,9 @@ public:
 private:
     explicit Application(QQuickWindow *window);
 
-    std::optional<StartupFailure> show(const QString &component, const QVariantMap &properties);
+    // False when not even the error window could be made.
+    bool showStartupError(const StartupFailure &failure);
+    void followWindowSize();
     void speakFrench(bool french);
     void startBackgroundWorkAfterFirstFrame();
 

@@ -12,6 +12,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -19,6 +20,8 @@
 #include <QTimer>
 #include <qcorotask.h>
 #include <qcorotimer.h>
+
+#include <memory>
 
 using namespace velmor;
 using namespace velmor::test;
@@ -352,6 +355,21 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(findDescendant(dialog, button), "clicked"));
         QCOMPARE(finish(asked), answer);
         QTRY_COMPARE(app.openPopups("QQuickDialog").size(), 0);
+    }
+
+    // The program closed with a question on screen goes without an error.
+    void closingWithAQuestionOpenIsQuiet()
+    {
+        auto app = std::make_unique<AppWindow>();
+        app->showAndWaitForFrame();
+        QCoro::Task<bool> asked
+            = app->ui()->confirm(QStringLiteral("Supprimer ?"), QStringLiteral("Supprimer"));
+        auto *request = new UiRequest(app->ui());
+        request->m_url = fixture(QStringLiteral("ValueDialog.qml"));
+        emit app->ui()->openRequested(request);
+        QTRY_COMPARE(app->openPopups("QQuickDialog").size(), 2);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        app.reset();
     }
 
     void chooseThroughTheShell()
