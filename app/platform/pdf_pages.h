@@ -36,7 +36,7 @@ private:
 
 // The document of the preview page, for QML: give it the PDF bytes and lay out
 // `pageCount` PdfPageViews.
-class PdfPreview : public QObject
+class VELMOR_APP_EXPORT PdfPreview : public QObject
 {
     Q_OBJECT
     QML_ELEMENT

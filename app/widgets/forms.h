@@ -23,7 +23,7 @@ VELMOR_APP_EXPORT QStringList defaultCategories();
 VELMOR_APP_EXPORT QStringList allCategories();
 
 // The form helpers for QML, as the singleton `Forms`.
-class Forms : public QObject
+class VELMOR_APP_EXPORT Forms : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
