@@ -115,6 +115,7 @@ double editorOpen()
 
 int main(int argc, char **argv)
 {
+    velmor::bench::useHostEnvironment();
     QApplication app(argc, argv);
     registerQmlTypes();
     QTemporaryDir temporary;

@@ -114,6 +114,7 @@ template<typename Work> void measure(const char *name, Work work)
 
 int main(int argc, char **argv)
 {
+    velmor::bench::useHostEnvironment();
     QCoreApplication app(argc, argv);
     // A folder given on the command line keeps the file for a look afterwards.
     QTemporaryDir temporary;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QtGlobal>
 #include <QList>
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,16 @@ inline double medianMs(int runs, const std::function<void()> &work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The program's host names the local time zone once on Linux (see host/main.cpp);
+// the benchmarks run the library the same way.
+inline void useHostEnvironment()
+{
+#ifdef Q_OS_LINUX
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
 }
 
 // One figure per line, as "name: value unit".

@@ -40,6 +40,13 @@ void quitAfterFirstFrameIfAsked(QQuickWindow &window)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_LINUX
+    // Without TZ, glibc re-reads the zone file on every local-time conversion, and
+    // the lists convert one stored date per row: the same zone, named once, is
+    // several times faster on a long list.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
     velmor::host::attachConsole();
     const velmor::host::ComApartment com;
     // They place the data folder: <application data>/Velmor/Velmor Devis.
