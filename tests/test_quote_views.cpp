@@ -88,6 +88,15 @@ private:
         QTRY_VERIFY(m_sheet->isVisible());
     }
 
+    // The editor on a stored quote of two priced lines; false when it did not open.
+    bool openTwoLineQuote()
+    {
+        const Quote quote
+            = storedQuote("DEV-2026-0001", {line("Prise", 2, 5), line("Câble", 10, 1.5)});
+        openEditor(quote.id);
+        return !QTest::currentTestFailed();
+    }
+
     QuoteEditController *editorController() const
     {
         for (QObject *object : descendants(m_app->root())) {
@@ -241,10 +250,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, wide);
         start({width, 800});
-        const Quote quote
-            = storedQuote("DEV-2026-0001", {line("Prise", 2, 5), line("Câble", 10, 1.5)});
-        openEditor(quote.id);
-        if (QTest::currentTestFailed())
+        if (!openTwoLineQuote())
             return;
         QQuickItem *sheet = m_sheet;
         QTRY_COMPARE(shown(sheet, "designation").size(), 2);
@@ -261,10 +267,7 @@ private slots:
     void enterInTheLastPriceAddsAFocusedLine()
     {
         start({1000, 800});
-        const Quote quote
-            = storedQuote("DEV-2026-0001", {line("Prise", 2, 5), line("Câble", 10, 1.5)});
-        openEditor(quote.id);
-        if (QTest::currentTestFailed())
+        if (!openTwoLineQuote())
             return;
         QQuickItem *sheet = m_sheet;
         QuoteEditController *controller = editorController();
@@ -318,10 +321,7 @@ private slots:
     void tabWalksTheLineFieldsInOrder()
     {
         start({1000, 800});
-        const Quote quote
-            = storedQuote("DEV-2026-0001", {line("Prise", 2, 5), line("Câble", 10, 1.5)});
-        openEditor(quote.id);
-        if (QTest::currentTestFailed())
+        if (!openTwoLineQuote())
             return;
         QQuickItem *sheet = m_sheet;
         QTRY_COMPARE(shown(sheet, "designation").size(), 2);
