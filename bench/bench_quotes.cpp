@@ -95,7 +95,7 @@ double editorOpen()
     QQmlEngine engine;
     prepareEngine(engine);
     QQmlComponent component(&engine,
-                            QUrl(QStringLiteral("qrc:/qt/qml/Velmor/screens/QuoteEditScreen.qml")));
+                            QUrl(QStringLiteral("qrc:/qt/qml/Velmor/screens/quotes/QuoteEditScreen.qml")));
     if (!component.isReady()) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return -1;
