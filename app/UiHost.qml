@@ -126,10 +126,29 @@ Item {
         }
     }
 
+    // Going back is the page's decision. A page may have a back hook,
+    // `function back()`, which leaves by emitting `done(…)` when it is ready
+    // to (an editor stores its changes first, or asks) and otherwise stays;
+    // a page without one closes at once, dismissed. The shell never pops a
+    // page behind its back.
+    function back() {
+        if (stack.depth <= 1)
+            return
+        const page = stack.currentItem
+        if (typeof page.back === "function")
+            page.back()
+        else
+            popPage(page)
+    }
+
+    // The keys that go back from a pushed page. A dialog, sheet or menu open
+    // over it takes Escape for itself (Qt blocks the window's shortcuts
+    // while such a popup is open), and a field may claim a key first through
+    // its shortcut override (the suggestions of a quote line close on Escape).
     Shortcut {
-        sequences: ["Alt+Left", "Back"]
+        sequences: ["Escape", "Alt+Left", "Back"]
         enabled: host.stack.depth > 1
-        onActivated: host.stack.pop()
+        onActivated: host.back()
     }
 
     Toast {

@@ -3,6 +3,7 @@
 #include "temp_store.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QQmlComponent>
@@ -47,8 +48,28 @@ QVariantMap requiredSamples(const QString &name)
         return {{"errorText", "Erreur"}, {"trail", "Étape 1 sur 3"}};
     if (name == QLatin1String("DocumentPreviewPage"))
         return {{"document", onePagePdf()}, {"fileName", "Devis_DEV-1.pdf"}};
+    if (name == QLatin1String("QuoteLetterhead"))
+        return {{"companyName", "Électro Kivu"},
+                {"logo", ""},
+                {"number", "DEV-2026-0001"},
+                {"date", "05/03/2026"}};
+    if (name == QLatin1String("QuoteTableHeader"))
+        return {{"currency", "USD"}};
     return {};
 }
+
+// The pieces of the quote editor, each given the editor's controller (on a
+// new quote) or what it takes of it.
+const QHash<QString, QByteArray> editorPieces = {
+    {"QuoteClientRows", "QuoteClientRows { controller: editor }"},
+    {"QuoteSheetTop", "QuoteSheetTop { controller: editor }"},
+    {"QuoteSheetBottom", "QuoteSheetBottom { controller: editor }"},
+    {"QuoteBottomBar", "QuoteBottomBar { controller: editor }"},
+    {"QuoteTotalsPanel", "QuoteTotalsPanel { totals: editor.totals }"},
+    {"QuoteLineRow", "ListView { id: lines; anchors.fill: parent; model: editor.lines\n"
+                     "delegate: QuoteLineRow { view: lines; controller: editor } }"},
+    {"ProductSuggestionsPopup", "ProductSuggestionsPopup { suggestions: editor.suggestions }"},
+};
 
 // QML that holds the components needing other items of their scene.
 QByteArray host(const QString &name)
@@ -56,6 +77,10 @@ QByteArray host(const QString &name)
     if (name == QLatin1String("UiHost"))
         return "import QtQuick.Controls\nimport Velmor\n"
                "Pane { StackView { id: stack } UiHost { stack: stack } }";
+    if (editorPieces.contains(name))
+        return "import QtQuick\nimport Velmor\nItem {\n"
+               "QuoteEditController { id: editor; Component.onCompleted: start(undefined, undefined) }\n"
+            + editorPieces.value(name) + "\n}";
     return {};
 }
 

@@ -11,8 +11,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QPainter>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -347,9 +345,10 @@ private slots:
         QTest::addColumn<bool>("focused");
         QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
         QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << true;
-        // The shell pops the page itself (its back key when the focus is not
-        // in the editor).
-        QTest::newRow("popped by the shell") << 0 << 0 << false;
+        // The shell's own back key, the focus being outside the editor: the
+        // shell asks the editor to leave rather than popping it.
+        QTest::newRow("Alt+Left, focus outside") << int(Qt::Key_Left) << int(Qt::AltModifier)
+                                                 << false;
     }
 
     void leavingStoresQuietly()
@@ -363,18 +362,79 @@ private slots:
             return;
         m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
         type("Toiture");
-        if (focused) {
-            press(key, Qt::KeyboardModifiers(modifiers));
-        } else {
-            QQmlExpression pop(qmlContext(m_app->root()), m_app->root(), "stack.pop()");
-            pop.evaluate();
-            QVERIFY(!pop.hasError());
-        }
+        QQuickItem outside(m_app->window().contentItem());
+        if (!focused)
+            outside.forceActiveFocus();
+        press(key, Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(!m_app->find("sheet"));
         const QList<QuoteWithTotal> quotes = AppDb::instance().quotes();
         QCOMPARE(quotes.size(), 1);
         QCOMPARE(quotes[0].first.subject, "Toiture");
         QVERIFY(m_app->find("toast")->property("text").toString().isEmpty());
+    }
+
+    // However the person goes back, a quote the store refuses keeps the
+    // editor open with what was typed; once the store takes it, it leaves.
+    void aRefusedSaveKeepsTheEditorOpen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+        QTest::newRow("Alt+Left, focus outside") << int(Qt::Key_Left) << int(Qt::AltModifier)
+                                                 << false;
+    }
+
+    void aRefusedSaveKeepsTheEditorOpen()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, focused);
+        start({1000, 800});
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
+        type("Toiture");
+        AppDb::instance().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON quotes "
+                                  "BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+        QQuickItem outside(m_app->window().contentItem());
+        if (!focused)
+            outside.forceActiveFocus();
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(300);
+        QVERIFY(m_app->find("sheet"));
+        QCOMPARE(editorController()->subject(), "Toiture");
+        QVERIFY(editorController()->isDirty());
+
+        AppDb::instance().execute("DROP TRIGGER refuse");
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!m_app->find("sheet"));
+        QCOMPARE(AppDb::instance().quotes().value(0).first.subject, "Toiture");
+    }
+
+    // The status drop-down shows the status chosen, also when the same one is
+    // chosen again.
+    void statusShowsTheChoice()
+    {
+        start({1000, 800});
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        auto *combo = qobject_cast<QQuickItem *>(findDescendant(m_app->find("status"), "combo"));
+        QVERIFY(combo);
+        QCOMPARE(combo->property("displayText").toString(), "Brouillon");
+        for (int round = 0; round < 2; ++round) {
+            combo->forceActiveFocus();
+            press(Qt::Key_Space);
+            QTRY_VERIFY(combo->property("popup").value<QObject *>()->property("opened").toBool());
+            if (round == 0)
+                press(Qt::Key_Down);
+            press(Qt::Key_Return);
+            QTRY_VERIFY(!combo->property("popup").value<QObject *>()->property("visible").toBool());
+            QCOMPARE(combo->property("displayText").toString(), "Envoyé");
+            QCOMPARE(editorController()->quote().status, QuoteStatus::sent);
+        }
     }
 
     // A copy made from the list's actions sheet opens in the editor and shows

@@ -480,6 +480,109 @@ private slots:
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
     }
 
+    // Every key that goes back closes a pushed page that has no back hook of
+    // its own, the document preview among them.
+    void backKeysClosePushedPages_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+        QTest::newRow("Back") << int(Qt::Key_Back) << int(Qt::NoModifier);
+    }
+
+    void backKeysClosePushedPages()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        AppWindow app;
+        app.showAndWaitForFrame();
+        QCoro::Task<> shown = app.ui()->preview(QStringLiteral("Devis DEV-2025-0007"), onePagePdf(),
+                                                QStringLiteral("Devis_DEV-2025-0007.pdf"));
+        auto *stack = app.root()->property("stack").value<QQuickItem *>();
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QTest::keyClick(&app.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        finish(shown);
+        QVERIFY(shown.isReady());
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    }
+
+    // A page with a back hook decides: the keys and the shell only ask it.
+    void backHookDecidesWhetherThePageCloses()
+    {
+        AppWindow app;
+        app.showAndWaitForFrame();
+        auto *stack = app.root()->property("stack").value<QQuickItem *>();
+        auto *request = new UiRequest;
+        request->m_url = fixture(QStringLiteral("HookPage.qml"));
+        emit app.ui()->openRequested(request);
+        auto *page = app.findAs<QQuickItem>(QStringLiteral("hookPage"));
+        QTRY_VERIFY(!stack->property("busy").toBool());
+
+        QTest::keyClick(&app.window(), Qt::Key_Escape);
+        QTest::keyClick(&app.window(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(page->property("asked").toInt(), 2);
+        QCOMPARE(stack->property("depth").toInt(), 2);
+        QVERIFY(!request->isAnswered());
+
+        page->setProperty("mayLeave", true);
+        QTest::keyClick(&app.window(), Qt::Key_Escape);
+        QVERIFY(request->isAnswered());
+        QCOMPARE(request->result().toString(), QStringLiteral("parti"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        delete request;
+    }
+
+    // Escape closes the dialog over a page, not the page under it.
+    void escapeClosesTheDialogFirst()
+    {
+        AppWindow app;
+        app.showAndWaitForFrame();
+        auto *stack = app.root()->property("stack").value<QQuickItem *>();
+        auto *page = new UiRequest;
+        page->m_url = fixture(QStringLiteral("ValuePage.qml"));
+        emit app.ui()->openRequested(page);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        auto *dialog = new UiRequest;
+        dialog->m_url = fixture(QStringLiteral("ValueDialog.qml"));
+        emit app.ui()->openRequested(dialog);
+        QTRY_COMPARE(app.openPopups("QQuickDialog").size(), 1);
+        QTRY_VERIFY(app.openPopups("QQuickDialog").constFirst()->property("opened").toBool());
+
+        QTest::keyClick(&app.window(), Qt::Key_Escape);
+        QTRY_VERIFY(dialog->isAnswered());
+        QCOMPARE(stack->property("depth").toInt(), 2);
+        QVERIFY(!page->isAnswered());
+
+        QTRY_COMPARE(app.openPopups("QQuickDialog").size(), 0);
+        QTest::keyClick(&app.window(), Qt::Key_Escape);
+        QTRY_VERIFY(page->isAnswered());
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        delete dialog;
+        delete page;
+    }
+
+    // Choosing another destination asks the page shown through its back hook.
+    void destinationChangeAsksThePage()
+    {
+        AppWindow app;
+        evaluate(home(app),
+                 QStringLiteral("destinations = [Object.assign({}, destinations[0], { page: "
+                                "Qt.createComponent('%1') }), destinations[1]]")
+                     .arg(fixture(QStringLiteral("HookPage.qml")).toString()));
+        QQuickItem *page = currentPage(app);
+        QCOMPARE(page->objectName(), QStringLiteral("hookPage"));
+
+        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 1)));
+        QCOMPARE(page->property("asked").toInt(), 1);
+        QCOMPARE(home(app)->property("currentIndex").toInt(), 0);
+
+        page->setProperty("mayLeave", true);
+        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 1)));
+        QCOMPARE(home(app)->property("currentIndex").toInt(), 1);
+    }
+
     void openRefusesAnUnknownComponent()
     {
         AppWindow app;

@@ -165,6 +165,7 @@ void QuoteEditController::setStatusIndex(int index)
         return;
     m_quote.status = quoteStatuses.at(index);
     changed();
+    emit quoteChanged();
 }
 
 void QuoteEditController::load(std::optional<qint64> id, std::optional<Quote> duplicateOf)

@@ -16,12 +16,13 @@ Page {
     // Any index outside 0 to 4 shows the settings page.
     readonly property int shownIndex: currentIndex >= 0 && currentIndex <= 4 ? currentIndex : 5
 
-    // The destinations, in their order. A screen plugs in by replacing its
-    // BlankScreen in the page components below, e.g.
+    // The destinations, in their order (writable so that a test can plug in
+    // pages of its own). A screen plugs in by replacing its BlankScreen in
+    // the page components below, e.g.
     //     Component { id: quotesPage; QuotesScreen {} }
     // The settings page calls the shell back by emitting its `saved()` signal
     // once it has saved the settings (see the Connections below).
-    readonly property var destinations: [
+    property var destinations: [
         { label: "Devis", icon: "document", page: quotesPage },
         { label: "Chantiers", icon: "construction", page: sitesPage },
         { label: "Catalogue", icon: "inventory", page: catalogPage },
@@ -37,8 +38,20 @@ Page {
     Component { id: contactPage; BlankScreen { title: "ZELMAQ" } }
     Component { id: settingsPage; BlankScreen { title: "Paramètres" } }
 
+    // The destination chosen while the page shown was asked to let go.
+    property int pendingIndex: -1
+
+    // A page may keep the person a moment before another destination is
+    // shown (settings not saved yet): when it has a back hook, it is asked
+    // first and the switch happens once it emits `done()`; it may also stay.
     function select(index) {
-        currentIndex = index
+        const page = currentPage
+        if (index !== currentIndex && page && typeof page.back === "function") {
+            pendingIndex = index
+            page.back()
+        } else {
+            currentIndex = index
+        }
     }
 
     // The settings page's callback after it saved the settings. Nothing the
@@ -54,6 +67,13 @@ Page {
 
         function onSaved() {
             home.redraw()
+        }
+
+        function onDone() {
+            if (home.pendingIndex < 0)
+                return
+            home.currentIndex = home.pendingIndex
+            home.pendingIndex = -1
         }
     }
 
