@@ -141,6 +141,30 @@ Item {
             popPage(page)
     }
 
+    // Closing the window leaves the pushed pages one by one through their
+    // back hooks, so that an editor stores what is unsaved. A page that stays
+    // (its save refused, or it asks a question first) keeps the window open
+    // once; closing again closes it all the same.
+    property bool closeRefused: false
+
+    Connections {
+        target: host.Window.window
+
+        function onClosing(close) {
+            if (host.closeRefused)
+                return
+            while (host.stack.depth > 1) {
+                const page = host.stack.currentItem
+                host.back()
+                if (host.stack.currentItem === page) {
+                    host.closeRefused = true
+                    close.accepted = false
+                    return
+                }
+            }
+        }
+    }
+
     // The keys that go back from a pushed page. A dialog, sheet or menu open
     // over it takes Escape for itself (Qt blocks the window's shortcuts
     // while such a popup is open), and a field may claim a key first through

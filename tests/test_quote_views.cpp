@@ -413,6 +413,38 @@ private slots:
         QCOMPARE(AppDb::instance().quotes().value(0).first.subject, "Toiture");
     }
 
+    // Closing the window leaves the editor the usual way: nothing typed is
+    // lost. When the store refuses the quote, the first close keeps the
+    // window open on the editor.
+    void closingTheWindowStoresTheQuote_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("stored") << false;
+        QTest::newRow("refused") << true;
+    }
+
+    void closingTheWindowStoresTheQuote()
+    {
+        QFETCH(bool, refused);
+        start({1000, 800});
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
+        type("Toiture");
+        if (refused)
+            AppDb::instance().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON quotes "
+                                      "BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+        m_app->window().close();
+        QCOMPARE(m_app->window().isVisible(), refused);
+        QTRY_COMPARE(bool(m_app->find("sheet")), refused);
+        QCOMPARE(AppDb::instance().quotes().size(), refused ? 0 : 1);
+        if (refused) {
+            m_app->window().close();
+            QVERIFY(!m_app->window().isVisible());
+        }
+    }
+
     // The status drop-down shows the status chosen, also when the same one is
     // chosen again.
     void statusShowsTheChoice()
