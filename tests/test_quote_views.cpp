@@ -84,6 +84,10 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(m_app->find("sheet"), 5000);
         m_sheet = m_app->findAs<QQuickItem>("sheet");
         QTRY_VERIFY(m_sheet->isVisible());
+        // The page has arrived: it takes the keyboard focus at the end of
+        // its entrance.
+        auto *stack = m_app->root()->property("stack").value<QQuickItem *>();
+        QTRY_VERIFY(!stack->property("busy").toBool());
     }
 
     // The editor on a stored quote of two priced lines; false when it did not open.
@@ -411,6 +415,41 @@ private slots:
         press(key, Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(!m_app->find("sheet"));
         QCOMPARE(AppDb::instance().quotes().value(0).first.subject, "Toiture");
+    }
+
+    // Escape closes a drop-down or the menu open over the editor, not the
+    // editor under it.
+    void escapeClosesWhatIsOpenOverTheEditor_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("status drop-down") << "status";
+        QTest::newRow("menu") << "menu";
+    }
+
+    void escapeClosesWhatIsOpenOverTheEditor()
+    {
+        QFETCH(QString, opened);
+        start({1000, 800});
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        QObject *popup = nullptr;
+        if (opened == "menu") {
+            popup = m_app->find("menu");
+            QMetaObject::invokeMethod(popup, "open");
+        } else {
+            auto *combo = qobject_cast<QQuickItem *>(findDescendant(m_app->find(opened), "combo"));
+            combo->forceActiveFocus();
+            press(Qt::Key_Space);
+            popup = combo->property("popup").value<QObject *>();
+        }
+        QTRY_VERIFY(popup->property("opened").toBool());
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTest::qWait(200);
+        QVERIFY(m_app->find("sheet"));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!m_app->find("sheet"));
     }
 
     // Closing the window leaves the editor the usual way: nothing typed is
