@@ -1,4 +1,5 @@
 #include "db.h"
+#include "settings.h"
 #include "site_db.h"
 #include "temp_store.h"
 
@@ -154,6 +155,34 @@ QuoteItem line(const QString &designation, double qty, double unitPrice)
     item.qty = qty;
     item.unitPrice = unitPrice;
     return item;
+}
+
+// One record of each kind saved with its texts left empty and its optional
+// values absent, and settings written empty, as the editors leave them.
+void saveBlankRecords()
+{
+    Quote quote; // no client chosen
+    QuoteItem priced; // kept for its price, without designation
+    priced.unitPrice = 7;
+    quote.items = {priced};
+    AppDb::instance().saveQuote(quote);
+    Client client;
+    AppDb::instance().saveClient(client);
+    Product own; // the user's own article
+    AppDb::instance().saveProduct(own);
+    Site site; // no dates, made without a quote
+    SiteDb::instance().saveSite(site);
+    SiteTask task;
+    task.siteId = *site.id;
+    SiteDb::instance().saveTask(task);
+    Expense expense;
+    expense.siteId = *site.id;
+    SiteDb::instance().saveExpense(expense);
+    SiteReport report;
+    report.siteId = *site.id;
+    SiteDb::instance().saveReport(report);
+    Settings::instance().set(QStringLiteral("footer_note"), QString());
+    Settings::instance().setMany({{QStringLiteral("logo_b64"), QString()}});
 }
 
 qint64 countOf(const QString &table)
@@ -629,6 +658,62 @@ private slots:
         AppDb::instance().execute(QStringLiteral("DROP TRIGGER refuse"));
         AppDb::instance().saveQuote(quote);
         QCOMPARE(AppDb::instance().quote(*quote.id)->subject, QStringLiteral("Changé"));
+    }
+
+    // An empty text is stored as '' (the file's "none" for a text); NULL only
+    // where a value is absent on purpose.
+    void emptyTextIsTextAndAbsentValueIsNull_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QString>("type");
+        // Table, its columns, and the type they hold after saveBlankRecords().
+        const struct
+        {
+            const char *table, *columns, *type;
+        } cases[] = {
+            {"quotes",
+             "number client_name client_phone client_email client_address subject notes "
+             "client_signature",
+             "text"},
+            {"quotes", "client_id", "null"},
+            {"quote_items", "designation", "text"},
+            {"quote_items", "product_remote_id", "null"},
+            {"clients", "name phone email address", "text"},
+            {"products", "name reference category", "text"},
+            {"products", "remote_id", "null"}, // the user's own article
+            {"sites", "name client_name client_phone address notes", "text"},
+            {"sites", "start_date end_date quote_id", "null"},
+            {"site_tasks", "title assignee", "text"},
+            {"site_tasks", "start_date end_date", "null"},
+            {"site_expenses", "description photo", "text"},
+            {"site_reports",
+             "title fault_type description actions technician client_name "
+             "client_signature",
+             "text"},
+        };
+        for (const auto &[table, names, type] : cases) {
+            for (const QString &name : QString::fromLatin1(names).split(QLatin1Char(' '))) {
+                QTest::addRow("%s.%s", table, qPrintable(name))
+                    << QStringLiteral("SELECT typeof(%1) FROM %2").arg(name, QLatin1String(table))
+                    << QVariantList() << QString::fromLatin1(type);
+            }
+        }
+        // Seeded empty, set empty, set empty in a batch.
+        for (const char *key : {"company_slogan", "footer_note", "logo_b64"}) {
+            QTest::addRow("setting %s", key)
+                << QStringLiteral("SELECT typeof(value) FROM settings WHERE key = ?")
+                << QVariantList {QString::fromLatin1(key)} << QStringLiteral("text");
+        }
+    }
+    void emptyTextIsTextAndAbsentValueIsNull()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, args);
+        QFETCH(QString, type);
+        TempStore store;
+        saveBlankRecords();
+        QCOMPARE(TempStore::scalar(sql, args).toString(), type);
     }
 
     void boundValuesAreNeverSql()
