@@ -49,9 +49,7 @@ int main(int argc, char *argv[])
 #endif
     velmor::host::attachConsole();
     const velmor::host::ComApartment com;
-    // They place the data folder: <application data>/Velmor/Velmor Devis.
-    QApplication::setOrganizationName(QStringLiteral("Velmor"));
-    QApplication::setApplicationName(QStringLiteral("Velmor Devis"));
+    // The library names the program (and so its data folder) itself.
     QApplication::setApplicationVersion(QStringLiteral("1.3.0+4"));
     QApplication app(argc, argv);
 

@@ -1,4 +1,6 @@
+#include "config.h"
 #include "db.h"
+#include "main.h"
 #include "settings.h"
 #include "site_db.h"
 #include "temp_store.h"
@@ -217,8 +219,24 @@ private slots:
         QCOMPARE(file.version(), 3);
     }
 
-    void defaultFolderIsApplicationData()
+    // The data folder is named after the company and the product of the host's
+    // version block: %APPDATA%\<company>\velmor on Windows, where the file of
+    // an earlier installation lies, and the same names under the data folder
+    // of other platforms.
+    void defaultFolderIsNamedLikeTheVersionBlock()
     {
+        nameProgram();
+#ifdef Q_OS_WIN
+        // The person's own folder, only computed: nothing is created there.
+        QStandardPaths::setTestModeEnabled(false);
+        const QString base = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+#else
+        QStandardPaths::setTestModeEnabled(true);
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                 QStringLiteral("%1/%2/velmor").arg(base, QString::fromUtf8(config::companyName)));
+
         QStandardPaths::setTestModeEnabled(true);
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir(folder).removeRecursively();

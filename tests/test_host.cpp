@@ -1,3 +1,5 @@
+#include "config.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,11 @@ struct Run
     QByteArray out;
     QByteArray err;
 };
+
+// The program's folder under the per-user data folder: the company and the
+// product of the version block.
+const QString dataFolder
+    = QString::fromUtf8(velmor::config::companyName) + QStringLiteral("/velmor");
 
 // Runs `program` offscreen, with its data under `home` and the benchmark's
 // "close after the first frame" switch.
@@ -78,14 +85,14 @@ private slots:
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(run.out, QByteArray("first frame\n"));
         // The data file lands in the per-user data folder of the program.
-        QVERIFY(QFile::exists(home.filePath(QStringLiteral("Velmor/Velmor Devis/velmor.db"))));
+        QVERIFY(QFile::exists(QDir(home.filePath(dataFolder)).filePath("velmor.db")));
     }
 
     void startupErrorWindowAlsoClosesWithZero()
     {
         QTemporaryDir home;
-        QDir(home.path()).mkpath(QStringLiteral("Velmor/Velmor Devis"));
-        QFile garbage(home.filePath(QStringLiteral("Velmor/Velmor Devis/velmor.db")));
+        QDir(home.path()).mkpath(dataFolder);
+        QFile garbage(QDir(home.filePath(dataFolder)).filePath("velmor.db"));
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(4096, 'x'));
         garbage.close();
