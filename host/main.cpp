@@ -1,3 +1,4 @@
+#include "main_window.h"
 #include "system_integration.h"
 
 #include <QApplication>
@@ -70,8 +71,7 @@ int main(int argc, char *argv[])
     argumentPointers.push_back(nullptr);
 
     QQuickWindow window;
-    window.setTitle(QStringLiteral("Velmor Devis"));
-    window.setGeometry(10, 10, 1280, 720);
+    velmor::host::prepareMainWindow(window);
     velmor::host::followSystemTheme(window);
     if (entry(&window, int(arguments.size()), argumentPointers.data()) != 0)
         return failToStart();

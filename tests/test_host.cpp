@@ -1,9 +1,11 @@
 #include "config.h"
+#include "main_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,7 +122,23 @@ private slots:
         // No window was ever drawn.
         QCOMPARE(run.out, QByteArray());
     }
+
+    // The offscreen platform draws a frame around the window, as Windows does:
+    // the frame, not the client area, is at (10, 10) with 1280 × 720.
+    void mainWindowFrameTitleAndIcon()
+    {
+        QQuickWindow window;
+        velmor::host::prepareMainWindow(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.frameMargins().isNull());
+        QCOMPARE(window.frameGeometry(), QRect(10, 10, 1280, 720));
+        QCOMPARE(window.title(), QStringLiteral("Velmor Devis"));
+        // Every size of the icon file, for the title bar and the task bar.
+        QCOMPARE(window.icon().availableSizes(),
+                 (QList<QSize> {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {256, 256}}));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestHost)
+QTEST_MAIN(TestHost)
 #include "test_host.moc"
