@@ -16,7 +16,9 @@ namespace velmor {
 // One database row as the records read and write it: column names with their
 // values, kept in the order the columns were given (QVariantMap would sort
 // them). An absent key and a NULL value both read as an invalid QVariant or a
-// null one; records treat the two alike.
+// null one; records treat the two alike. Written, a text is stored as a text
+// even when it is empty or null; only an invalid QVariant is stored as NULL,
+// for the values that are absent on purpose (see column::optionalValue).
 class VELMOR_APP_EXPORT ColumnMap
 {
 public:

@@ -26,6 +26,10 @@ double anyReal(const ColumnMap &map, const QString &key);
 // A non-empty ISO-8601 text as a date-time; none when absent, empty or unreadable.
 std::optional<QDateTime> anyDate(const ColumnMap &map, const QString &key);
 
+// The value to write, or an invalid QVariant when there is none: the one way
+// a record asks for NULL (an id not yet given, no client, an own article's
+// remote id, an absent date). Every other text, an empty one included, is
+// stored as a text.
 QVariant optionalValue(const std::optional<qint64> &value);
 QVariant optionalValue(const std::optional<QString> &value);
 QVariant optionalValue(const std::optional<QDateTime> &value);

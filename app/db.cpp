@@ -48,6 +48,18 @@ QVariantList repeated(const QVariant &value, int times)
     return values;
 }
 
+// QtSql binds a null QString as NULL. A text is stored as a text even when it
+// is empty ("none" in the file format), so that every copy of the program
+// reading the file finds text there and ORDER BY keeps it with the other
+// texts. NULL is kept for values that are absent on purpose: those come as an
+// invalid QVariant (column::optionalValue of nothing).
+QVariant boundValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QStringLiteral("");
+    return value;
+}
+
 ColumnMap withoutId(ColumnMap map)
 {
     map.remove(QStringLiteral("id"));
@@ -241,7 +253,7 @@ QSqlQuery &AppDb::run(const QString &sql, const QVariantList &args)
     }
     QSqlQuery &statement = *found;
     for (qsizetype i = 0; i < args.size(); ++i)
-        statement.bindValue(int(i), args.at(i));
+        statement.bindValue(int(i), boundValue(args.at(i)));
     if (!statement.exec()) {
         const DbError error(errorText(statement.lastError()), sql);
         statement.finish();

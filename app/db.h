@@ -46,7 +46,8 @@ using QuoteWithTotal = std::pair<Quote, double>;
 
 // The program's one database file and its connection, with the queries of the
 // quote side. Every call runs at once on the calling thread; every value goes
-// into the statement as a bound parameter.
+// into the statement as a bound parameter: a text as a text, even when empty
+// or null, and an invalid QVariant as NULL.
 class VELMOR_APP_EXPORT AppDb
 {
 public:

@@ -1,8 +1,9 @@
 #include "main.h"
 
+#include "config.h"
 #include "startup.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 void qml_register_types_Velmor();
@@ -23,10 +24,20 @@ void prepareEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
+void nameProgram()
+{
+    QCoreApplication::setOrganizationName(QString::fromUtf8(config::companyName));
+    QCoreApplication::setApplicationName(QString::fromUtf8(config::productName));
+    // Also what a window title falls back to, and what the platform adds to
+    // the titles of the program's other windows.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmor Devis"));
+}
+
 } // namespace velmor
 
 int velmor_main(QQuickWindow *window, int, char **)
 {
+    velmor::nameProgram();
     velmor::Application *app = velmor::Application::start(window);
     if (!app)
         return 1;

@@ -18,6 +18,11 @@ VELMOR_APP_EXPORT void registerQmlTypes();
 
 // Makes `engine` able to load the program's QML (the module's import path).
 VELMOR_APP_EXPORT void prepareEngine(QQmlEngine &engine);
+
+// Names the running program after the company and product of the host's
+// version block, which place the user's data folder; the person still sees
+// "Velmor Devis" (the display name).
+VELMOR_APP_EXPORT void nameProgram();
 } // namespace velmor
 
 // The entry point the host program calls once its QApplication exists and its

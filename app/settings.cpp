@@ -77,15 +77,25 @@ double Settings::getNum(const QString &key) const
 void Settings::set(const QString &key, const QString &value)
 {
     m_values.insert(key, value);
-    AppDb::instance().execute(replaceRow, {key, value});
+    writeRow(key, value);
 }
 
 void Settings::setMany(const Entries &entries)
 {
+    // Memory takes every entry before the first write: a row the database
+    // refuses must not keep the entries after it out of memory. The file gets
+    // all of them or none.
+    for (const auto &[key, value] : entries)
+        m_values.insert(key, value);
     AppDb::instance().transaction([&] {
         for (const auto &[key, value] : entries)
-            set(key, value);
+            writeRow(key, value);
     });
+}
+
+void Settings::writeRow(const QString &key, const QString &value)
+{
+    AppDb::instance().execute(replaceRow, {key, value});
 }
 
 double Settings::rate(const QString &code) const

@@ -38,7 +38,9 @@ public:
     // Memory is changed first; a database error then reaches the caller and
     // the memory keeps the new value.
     void set(const QString &key, const QString &value);
-    // All entries in one transaction.
+    // Every entry into memory, then all rows in one transaction: a database
+    // error reaches the caller with nothing of the batch in the file and every
+    // entry in memory.
     void setMany(const Entries &entries);
 
     // Units of `code` for one US dollar: 1 for USD, 0 when no rate is set.
@@ -56,6 +58,7 @@ public:
 
 private:
     Settings() = default;
+    static void writeRow(const QString &key, const QString &value);
 
     QHash<QString, QString> m_values;
 };

@@ -1,3 +1,4 @@
+#include "main_window.h"
 #include "system_integration.h"
 
 #include <QApplication>
@@ -49,9 +50,7 @@ int main(int argc, char *argv[])
 #endif
     velmor::host::attachConsole();
     const velmor::host::ComApartment com;
-    // They place the data folder: <application data>/Velmor/Velmor Devis.
-    QApplication::setOrganizationName(QStringLiteral("Velmor"));
-    QApplication::setApplicationName(QStringLiteral("Velmor Devis"));
+    // The library names the program (and so its data folder) itself.
     QApplication::setApplicationVersion(QStringLiteral("1.3.0+4"));
     QApplication app(argc, argv);
 
@@ -72,8 +71,7 @@ int main(int argc, char *argv[])
     argumentPointers.push_back(nullptr);
 
     QQuickWindow window;
-    window.setTitle(QStringLiteral("Velmor Devis"));
-    window.setGeometry(10, 10, 1280, 720);
+    velmor::host::prepareMainWindow(window);
     velmor::host::followSystemTheme(window);
     if (entry(&window, int(arguments.size()), argumentPointers.data()) != 0)
         return failToStart();

@@ -1,4 +1,7 @@
+#include "config.h"
 #include "db.h"
+#include "main.h"
+#include "settings.h"
 #include "site_db.h"
 #include "temp_store.h"
 
@@ -156,6 +159,34 @@ QuoteItem line(const QString &designation, double qty, double unitPrice)
     return item;
 }
 
+// One record of each kind saved with its texts left empty and its optional
+// values absent, and settings written empty, as the editors leave them.
+void saveBlankRecords()
+{
+    Quote quote; // no client chosen
+    QuoteItem priced; // kept for its price, without designation
+    priced.unitPrice = 7;
+    quote.items = {priced};
+    AppDb::instance().saveQuote(quote);
+    Client client;
+    AppDb::instance().saveClient(client);
+    Product own; // the user's own article
+    AppDb::instance().saveProduct(own);
+    Site site; // no dates, made without a quote
+    SiteDb::instance().saveSite(site);
+    SiteTask task;
+    task.siteId = *site.id;
+    SiteDb::instance().saveTask(task);
+    Expense expense;
+    expense.siteId = *site.id;
+    SiteDb::instance().saveExpense(expense);
+    SiteReport report;
+    report.siteId = *site.id;
+    SiteDb::instance().saveReport(report);
+    Settings::instance().set(QStringLiteral("footer_note"), QString());
+    Settings::instance().setMany({{QStringLiteral("logo_b64"), QString()}});
+}
+
 qint64 countOf(const QString &table)
 {
     return TempStore::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
@@ -188,8 +219,24 @@ private slots:
         QCOMPARE(file.version(), 3);
     }
 
-    void defaultFolderIsApplicationData()
+    // The data folder is named after the company and the product of the host's
+    // version block: %APPDATA%\<company>\velmor on Windows, where the file of
+    // an earlier installation lies, and the same names under the data folder
+    // of other platforms.
+    void defaultFolderIsNamedLikeTheVersionBlock()
     {
+        nameProgram();
+#ifdef Q_OS_WIN
+        // The person's own folder, only computed: nothing is created there.
+        QStandardPaths::setTestModeEnabled(false);
+        const QString base = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+#else
+        QStandardPaths::setTestModeEnabled(true);
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                 QStringLiteral("%1/%2/velmor").arg(base, QString::fromUtf8(config::companyName)));
+
         QStandardPaths::setTestModeEnabled(true);
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir(folder).removeRecursively();
@@ -629,6 +676,62 @@ private slots:
         AppDb::instance().execute(QStringLiteral("DROP TRIGGER refuse"));
         AppDb::instance().saveQuote(quote);
         QCOMPARE(AppDb::instance().quote(*quote.id)->subject, QStringLiteral("Changé"));
+    }
+
+    // An empty text is stored as '' (the file's "none" for a text); NULL only
+    // where a value is absent on purpose.
+    void emptyTextIsTextAndAbsentValueIsNull_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QString>("type");
+        // Table, its columns, and the type they hold after saveBlankRecords().
+        const struct
+        {
+            const char *table, *columns, *type;
+        } cases[] = {
+            {"quotes",
+             "number client_name client_phone client_email client_address subject notes "
+             "client_signature",
+             "text"},
+            {"quotes", "client_id", "null"},
+            {"quote_items", "designation", "text"},
+            {"quote_items", "product_remote_id", "null"},
+            {"clients", "name phone email address", "text"},
+            {"products", "name reference category", "text"},
+            {"products", "remote_id", "null"}, // the user's own article
+            {"sites", "name client_name client_phone address notes", "text"},
+            {"sites", "start_date end_date quote_id", "null"},
+            {"site_tasks", "title assignee", "text"},
+            {"site_tasks", "start_date end_date", "null"},
+            {"site_expenses", "description photo", "text"},
+            {"site_reports",
+             "title fault_type description actions technician client_name "
+             "client_signature",
+             "text"},
+        };
+        for (const auto &[table, names, type] : cases) {
+            for (const QString &name : QString::fromLatin1(names).split(QLatin1Char(' '))) {
+                QTest::addRow("%s.%s", table, qPrintable(name))
+                    << QStringLiteral("SELECT typeof(%1) FROM %2").arg(name, QLatin1String(table))
+                    << QVariantList() << QString::fromLatin1(type);
+            }
+        }
+        // Seeded empty, set empty, set empty in a batch.
+        for (const char *key : {"company_slogan", "footer_note", "logo_b64"}) {
+            QTest::addRow("setting %s", key)
+                << QStringLiteral("SELECT typeof(value) FROM settings WHERE key = ?")
+                << QVariantList {QString::fromLatin1(key)} << QStringLiteral("text");
+        }
+    }
+    void emptyTextIsTextAndAbsentValueIsNull()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, args);
+        QFETCH(QString, type);
+        TempStore store;
+        saveBlankRecords();
+        QCOMPARE(TempStore::scalar(sql, args).toString(), type);
     }
 
     void boundValuesAreNeverSql()

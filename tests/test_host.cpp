@@ -1,7 +1,11 @@
+#include "config.h"
+#include "main_window.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +24,11 @@ struct Run
     QByteArray out;
     QByteArray err;
 };
+
+// The program's folder under the per-user data folder: the company and the
+// product of the version block.
+const QString dataFolder
+    = QString::fromUtf8(velmor::config::companyName) + QStringLiteral("/velmor");
 
 // Runs `program` offscreen, with its data under `home` and the benchmark's
 // "close after the first frame" switch.
@@ -78,14 +87,14 @@ private slots:
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(run.out, QByteArray("first frame\n"));
         // The data file lands in the per-user data folder of the program.
-        QVERIFY(QFile::exists(home.filePath(QStringLiteral("Velmor/Velmor Devis/velmor.db"))));
+        QVERIFY(QFile::exists(QDir(home.filePath(dataFolder)).filePath("velmor.db")));
     }
 
     void startupErrorWindowAlsoClosesWithZero()
     {
         QTemporaryDir home;
-        QDir(home.path()).mkpath(QStringLiteral("Velmor/Velmor Devis"));
-        QFile garbage(home.filePath(QStringLiteral("Velmor/Velmor Devis/velmor.db")));
+        QDir(home.path()).mkpath(dataFolder);
+        QFile garbage(QDir(home.filePath(dataFolder)).filePath("velmor.db"));
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(4096, 'x'));
         garbage.close();
@@ -113,7 +122,23 @@ private slots:
         // No window was ever drawn.
         QCOMPARE(run.out, QByteArray());
     }
+
+    // The offscreen platform draws a frame around the window, as Windows does:
+    // the frame, not the client area, is at (10, 10) with 1280 × 720.
+    void mainWindowFrameTitleAndIcon()
+    {
+        QQuickWindow window;
+        velmor::host::prepareMainWindow(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.frameMargins().isNull());
+        QCOMPARE(window.frameGeometry(), QRect(10, 10, 1280, 720));
+        QCOMPARE(window.title(), QStringLiteral("Velmor Devis"));
+        // Every size of the icon file, for the title bar and the task bar.
+        QCOMPARE(window.icon().availableSizes(),
+                 (QList<QSize> {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {256, 256}}));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestHost)
+QTEST_MAIN(TestHost)
 #include "test_host.moc"

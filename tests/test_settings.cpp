@@ -103,17 +103,27 @@ private slots:
             1);
     }
 
-    // One refused row and the whole batch stays out of the file.
+    // One refused row and the whole batch stays out of the file, while memory
+    // holds every entry, those after the refused one included.
     void setManyIsOneTransaction()
     {
         TempStore store;
         AppDb::instance().execute(
             QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = "
                            "'tax_label' BEGIN SELECT RAISE(ABORT, 'non'); END"));
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, settings().setMany({{"company_name", "Volta"}, {"tax_label", "TPS"}}));
+        const Settings::Entries batch
+            = {{"company_name", "Volta"}, {"tax_label", "TPS"}, {"quote_prefix", "VLT"}};
+        try {
+            settings().setMany(batch);
+            QFAIL("the batch should have failed");
+        } catch (const DbError &error) {
+            QCOMPARE(error.sqliteText(), QStringLiteral("non"));
+        }
         QCOMPARE(storedValue("company_name"), QStringLiteral("Mon entreprise"));
         QCOMPARE(storedValue("tax_label"), QStringLiteral("TVA"));
+        QCOMPARE(storedValue("quote_prefix"), QStringLiteral("DEV"));
+        for (const auto &[key, value] : batch)
+            QCOMPARE(settings().get(key), value);
     }
 
     void getNum_data()
