@@ -3,12 +3,31 @@
 #include "config.h"
 #include "startup.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
 
 void qml_register_types_Velmor();
 
 namespace velmor {
+
+namespace {
+
+// The font the Icon item draws with. The font database is the process's, so
+// one registration serves every engine.
+void registerIconFont()
+{
+    static const bool registered = [] {
+        const QString file = QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf");
+        if (QFontDatabase::addApplicationFont(file) >= 0)
+            return true;
+        qWarning("Police des icônes illisible : %s", qUtf8Printable(file));
+        return false;
+    }();
+    Q_UNUSED(registered);
+}
+
+} // namespace
 
 void registerQmlTypes()
 {
@@ -22,6 +41,7 @@ void registerQmlTypes()
 void prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    registerIconFont();
 }
 
 void nameProgram()

@@ -16,7 +16,8 @@ namespace velmor {
 // Later calls do nothing.
 VELMOR_APP_EXPORT void registerQmlTypes();
 
-// Makes `engine` able to load the program's QML (the module's import path).
+// Makes `engine` able to load the program's QML (the module's import path) and
+// to draw its icons (the icon font).
 VELMOR_APP_EXPORT void prepareEngine(QQmlEngine &engine);
 
 // Names the running program after the company and product of the host's

@@ -13,7 +13,7 @@ packages=(
   qml6-module-qtqml qml6-module-qttest
   qt6-translations-l10n qt6-qpa-plugins
   qcoro-qt6-dev libqt6sql6-sqlite libsqlite3-dev libquazip1-qt6-dev
-  qt6-pdf-dev qt6-httpserver-dev libqt6svg6 fonts-dejavu-core
+  qt6-pdf-dev qt6-httpserver-dev fonts-dejavu-core
   fonts-liberation2 ccache
   xvfb xauth poppler-utils qpdf
 )

@@ -536,6 +536,38 @@ private slots:
         QCOMPARE(list->quotes()->quoteAt(0).number, "DEV-2026-0001");
     }
 
+    // The sheets of the quote screens draw an icon for every entry that names
+    // one, and each kind of document has its own.
+    void sheetEntriesShowTheirIcons()
+    {
+        start({1000, 800});
+        storedQuote("DEV-2025-0042", {line("Prise", 2, 5)}, "Jean");
+        const auto glyphs = [this] {
+            QSet<QString> found;
+            for (QQuickItem *icon : shown(m_app->root(), "optionIcon"))
+                found << icon->property("text").toString();
+            return found;
+        };
+        QuotesController *list = nullptr;
+        QTRY_VERIFY((list = m_app->root()->findChild<QuotesController *>()));
+        list->reload();
+        list->rowHeld(0);
+        QTRY_COMPARE(shown(m_app->root(), "optionIcon").size(), 2);
+        QCOMPARE(glyphs().size(), 2);
+        QVERIFY(!glyphs().contains(QString()));
+        for (QObject *popup : m_app->openPopups())
+            QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY(m_app->openPopups().isEmpty());
+
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        QMetaObject::invokeMethod(editorController(), "previewClicked");
+        QTRY_COMPARE(shown(m_app->root(), "optionIcon").size(), 4);
+        QCOMPARE(glyphs().size(), 4);
+        QVERIFY(!glyphs().contains(QString()));
+    }
+
     // The sheets and dialog hand their answers back to the editor intact.
     void pickersAnswerTheEditor()
     {
@@ -595,10 +627,19 @@ private slots:
             QTest::qWait(400); // transitions and images
             QVERIFY(m_app->window().grabWindow().save(folder + "/" + name + ".png"));
         };
+        const auto closePopups = [&] {
+            for (QObject *popup : m_app->openPopups())
+                QMetaObject::invokeMethod(popup, "close");
+            QTest::qWait(300);
+        };
         auto *home = m_app->find("home");
         QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, 1));
         QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, 0));
         shoot("quote-list");
+        auto *list = m_app->root()->findChild<QuotesController *>();
+        list->rowHeld(0);
+        shoot("quote-actions");
+        closePopups();
 
         openEditor(id);
         if (QTest::currentTestFailed())
@@ -606,6 +647,9 @@ private slots:
         shoot("quote-wide");
         QMetaObject::invokeMethod(m_sheet, "positionViewAtEnd");
         shoot("quote-wide-totals");
+        QMetaObject::invokeMethod(editorController(), "previewClicked");
+        shoot("document-kinds");
+        closePopups();
         QMetaObject::invokeMethod(m_sheet, "positionViewAtBeginning");
         m_app->window().resize(560, 1000);
         QTest::qWait(100);
@@ -625,9 +669,7 @@ private slots:
             }
         }
         shoot("product-picker");
-        for (QObject *popup : m_app->openPopups())
-            QMetaObject::invokeMethod(popup, "close");
-        QTest::qWait(300);
+        closePopups();
 
         QVariantMap clients {{"clients", QVariant::fromValue(AppDb::instance().clients())}};
         m_app->ui()->open("ClientPickerSheet", clients);

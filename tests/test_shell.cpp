@@ -377,7 +377,7 @@ private slots:
         AppWindow app;
         app.showAndWaitForFrame();
         QCoro::Task<std::optional<int>> chosen
-            = app.ui()->choose({{QStringLiteral("Devis"), QStringLiteral("document")},
+            = app.ui()->choose({{QStringLiteral("Devis"), QStringLiteral("description")},
                                 {QStringLiteral("Facture proforma"), QString()}},
                                QStringLiteral("Envoyer"));
         QTRY_COMPARE(app.openPopups("QQuickPopup").size(), 1);

@@ -117,23 +117,31 @@ Page {
             spacing: 8
 
             Button {
+                id: printButton
                 objectName: "printButton"
                 text: "Imprimer"
                 font.capitalization: Font.MixedCase
                 flat: true
                 enabled: pdf.pageCount > 0
-                icon.source: Icons.url("print", false, Theme.primary)
                 Material.foreground: Theme.primary
+                contentItem: IconText {
+                    iconName: "print"
+                    text: printButton.text
+                }
                 onClicked: AppUi.printDocument(page.document, page.fileName)
             }
             Button {
+                id: shareButton
                 objectName: "shareButton"
                 text: "Partager"
                 font.capitalization: Font.MixedCase
                 flat: true
                 enabled: pdf.pageCount > 0
-                icon.source: Icons.url("share", false, Theme.primary)
                 Material.foreground: Theme.primary
+                contentItem: IconText {
+                    iconName: "share"
+                    text: shareButton.text
+                }
                 onClicked: AppUi.shareDocument(page.document, page.fileName)
             }
         }

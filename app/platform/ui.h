@@ -30,7 +30,7 @@ struct FileFilter
     bool images = false;
 };
 
-// One entry of a bottom sheet: its text and an optional icon name.
+// One entry of a bottom sheet: its text and an optional icon (its Material name).
 struct SheetOption
 {
     QString label;

@@ -106,7 +106,7 @@ FocusScope {
                 anchors.centerIn: parent
                 visible: !(root.clearable && root.hasDate)
                 size: 18
-                name: "calendar"
+                name: "calendar_today"
                 color: Theme.mutedText
             }
         }

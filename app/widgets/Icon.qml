@@ -1,19 +1,21 @@
 import QtQuick
 import Velmor
 
-// One of the program's icons (see Icons), square, in any colour.
-Image {
-    id: root
-
+// One of the program's icons, by its Material name (e.g. "content_copy", see
+// MaterialIcons), `size` units square, in any colour. An unknown name draws
+// nothing and warns.
+Text {
     property string name
-    property bool filled: false
-    property color color: Theme.text
     property int size: 24
 
     width: size
     height: size
-    sourceSize.width: size
-    sourceSize.height: size
-    fillMode: Image.PreserveAspectFit
-    source: name ? Icons.url(name, filled, color) : ""
+    color: Theme.text
+    text: name ? MaterialIcons.glyph(name) : ""
+    font.family: MaterialIcons.family
+    font.pixelSize: size
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    // The character means nothing read aloud; the control around says what it does.
+    Accessible.ignored: true
 }

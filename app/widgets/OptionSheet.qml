@@ -35,6 +35,7 @@ BottomSheet {
                 spacing: 16
 
                 Icon {
+                    objectName: "optionIcon"
                     visible: row.modelData.icon !== ""
                     name: row.modelData.icon
                     color: Theme.mutedText

@@ -62,7 +62,7 @@ FocusScope {
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            name: "people"
+            name: "person_search"
             size: 20
             color: Theme.primary
         }

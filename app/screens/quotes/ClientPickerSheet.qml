@@ -64,24 +64,15 @@ BottomSheet {
                 Keys.onDownPressed: list.forceActiveFocus()
             }
             Button {
+                id: newClientButton
                 objectName: "newClient"
                 flat: true
+                text: "Nouveau"
                 Material.foreground: Theme.primary
                 onClicked: root.startNewClient()
-                contentItem: RowLayout {
-                    spacing: 6
-
-                    Icon {
-                        name: "add"
-                        color: Theme.primary
-                        size: 20
-                    }
-                    Label {
-                        text: "Nouveau"
-                        color: Theme.primary
-                        font.pixelSize: Theme.bodySize
-                        font.weight: Font.Medium
-                    }
+                contentItem: IconText {
+                    iconName: "person_add"
+                    text: newClientButton.text
                 }
             }
         }

@@ -149,7 +149,7 @@ BottomSheet {
                     Layout.fillWidth: true
                 }
                 Icon {
-                    name: "add"
+                    name: "playlist_add"
                     color: Theme.titleBarText
                     size: 20
                     opacity: parent.parent.enabled ? 1 : 0.6

@@ -39,7 +39,7 @@ SheetStrip {
                 icon.width: 0
                 onClicked: bottom.controller.addLine()
                 Keys.onBacktabPressed: bottom.tabBackward()
-                contentItem: ButtonContent {
+                contentItem: IconText {
                     iconName: "add"
                     text: "Ajouter une ligne"
                 }
@@ -49,7 +49,7 @@ SheetStrip {
                 flat: true
                 Material.foreground: Theme.primary
                 onClicked: bottom.controller.catalogClicked()
-                contentItem: ButtonContent {
+                contentItem: IconText {
                     iconName: "inventory_2"
                     text: "Depuis le catalogue"
                 }
@@ -93,25 +93,6 @@ SheetStrip {
                 Material.foreground: Theme.primary
                 onClicked: bottom.controller.removeSignature()
             }
-        }
-    }
-
-    component ButtonContent: RowLayout {
-        property string iconName
-        property string text
-
-        spacing: 6
-
-        Icon {
-            name: parent.iconName
-            color: Theme.primary
-            size: 20
-        }
-        Label {
-            text: parent.text
-            color: Theme.primary
-            font.pixelSize: Theme.bodySize
-            font.weight: Font.Medium
         }
     }
 }

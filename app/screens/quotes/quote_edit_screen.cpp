@@ -41,11 +41,20 @@ int daysOf(const QString &text)
     return ok ? days : 30;
 }
 
-// Until the icon set has a receipt, a cart and a truck, every kind of
-// document shows the document icon.
-QString iconOf(DocType)
+// The Material icon of each kind of document, in the sheet that asks for one.
+QString iconOf(DocType type)
 {
-    return QStringLiteral("document");
+    switch (type) {
+    case DocType::proforma:
+        return QStringLiteral("receipt_long");
+    case DocType::purchaseOrder:
+        return QStringLiteral("shopping_cart");
+    case DocType::deliveryNote:
+        return QStringLiteral("local_shipping");
+    case DocType::quote:
+        break;
+    }
+    return QStringLiteral("description");
 }
 
 const StandardDirs &systemDirs()

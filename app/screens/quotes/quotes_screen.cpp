@@ -66,7 +66,7 @@ QCoro::Task<> QuotesController::actions(int row)
 {
     const Quote quote = m_quotes.quoteAt(row);
     QPointer self(this);
-    const QList<SheetOption> options {{QStringLiteral("Dupliquer"), QStringLiteral("document")},
+    const QList<SheetOption> options {{QStringLiteral("Dupliquer"), QStringLiteral("content_copy")},
                                       {QStringLiteral("Supprimer"), QStringLiteral("delete")}};
     const std::optional<int> choice = co_await m_ui->choose(options);
     if (!self || !choice)

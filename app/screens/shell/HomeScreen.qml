@@ -23,12 +23,12 @@ Page {
     // The settings page calls the shell back by emitting its `saved()` signal
     // once it has saved the settings (see the Connections below).
     property var destinations: [
-        { label: "Devis", icon: "document", page: quotesPage },
+        { label: "Devis", icon: "description", page: quotesPage },
         { label: "Chantiers", icon: "construction", page: sitesPage },
-        { label: "Catalogue", icon: "inventory", page: catalogPage },
+        { label: "Catalogue", icon: "inventory_2", page: catalogPage },
         { label: "Clients", icon: "people", page: clientsPage },
-        { label: "ZELMAQ", icon: "headset", page: contactPage },
-        { label: "Paramètres", icon: "gear", page: settingsPage }
+        { label: "ZELMAQ", icon: "support_agent", page: contactPage },
+        { label: "Paramètres", icon: "settings", page: settingsPage }
     ]
 
     Component { id: quotesPage; QuotesScreen {} }

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmor
 
-// One destination of the rail or the bar: its icon (filled when selected) in a
-// pill, and its label under it when `showLabel`.
+// One destination of the rail or the bar: its icon in a pill, and its label
+// under it when `showLabel`. The selected one has its pill tinted and its icon
+// and label in the primary colour.
 AbstractButton {
     id: item
 
@@ -39,7 +40,6 @@ AbstractButton {
             Icon {
                 anchors.centerIn: parent
                 name: item.iconName
-                filled: item.selected
                 color: item.selected ? Theme.primary : Theme.mutedText
             }
         }
