@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <memory>
@@ -38,6 +39,7 @@ double suggestKeystroke(const QStringList &texts)
     QuoteEditController editor;
     editor.load({});
     editor.loadArticles();
+    QTest::qWaitFor([&] { return editor.hasArticles(); }, 60000);
     QuoteLinesModel *lines = editor.lines();
     int at = 0;
     return bench::medianMs(texts.size() * 5, [&] {
@@ -50,6 +52,7 @@ double pickerKeystroke()
 {
     ProductPickerModel picker;
     picker.load();
+    QTest::qWaitFor([&] { return picker.isLoaded(); }, 60000);
     int at = 0;
     return bench::medianMs(typed.size() * 5,
                            [&] { picker.setSearch(typed.at(at++ % typed.size())); });
