@@ -22,18 +22,18 @@ void ProductPickerModel::load()
 
 QCoro::Task<> ProductPickerModel::read()
 {
-    struct Read
+    struct Articles
     {
         ProductCatalog catalog;
         QStringList categories;
     };
     QPointer self(this);
-    Read read;
+    Articles articles;
     try {
-        read = co_await readInBackground([](StoreReader &reader) {
-            Read done {readCatalog(reader), {}};
-            done.categories = allCategories(done.catalog.products());
-            return done;
+        articles = co_await readInBackground([](StoreReader &reader) {
+            Articles read {readCatalog(reader), {}};
+            read.categories = allCategories(read.catalog.products());
+            return read;
         });
     } catch (const DbError &) {
         // The picker then offers nothing to tick; the lines can still be typed.
@@ -41,8 +41,8 @@ QCoro::Task<> ProductPickerModel::read()
     }
     if (!self)
         co_return;
-    m_catalog = std::move(read.catalog);
-    m_categories = std::move(read.categories);
+    m_catalog = std::move(articles.catalog);
+    m_categories = std::move(articles.categories);
     m_loaded = true;
     emit categoriesChanged();
     filter();
