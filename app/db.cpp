@@ -267,10 +267,9 @@ void AppDb::execute(const QString &sql, const QVariantList &args)
     run(sql, args).finish();
 }
 
-void AppDb::forEachRow(const QString &sql, const QVariantList &args,
-                       const std::function<void(const ColumnMap &)> &row)
+void RowReader::readRows(QSqlQuery &statement, const QString &sql,
+                         const std::function<void(const ColumnMap &)> &row)
 {
-    QSqlQuery &statement = run(sql, args);
     const QSqlRecord columns = statement.record();
     QStringList names;
     for (int i = 0; i < columns.count(); ++i)
@@ -292,6 +291,17 @@ void AppDb::forEachRow(const QString &sql, const QVariantList &args,
     statement.finish();
     if (error.isValid())
         throw DbError(errorText(error), sql);
+}
+
+DbError RowReader::errorOf(const QSqlError &error, const QString &sql)
+{
+    return DbError(errorText(error), sql);
+}
+
+void AppDb::forEachRow(const QString &sql, const QVariantList &args,
+                       const std::function<void(const ColumnMap &)> &row)
+{
+    readRows(run(sql, args), sql, row);
 }
 
 QList<ColumnMap> AppDb::query(const QString &sql, const QVariantList &args)
@@ -397,6 +407,12 @@ void AppDb::deleteClient(qint64 id)
 
 QList<Product> AppDb::products(const QString &search, std::optional<bool> zelmaq)
 {
+    const SqlStatement statement = productsQuery(search, zelmaq);
+    return records<Product>(statement.sql, statement.args);
+}
+
+SqlStatement AppDb::productsQuery(const QString &search, std::optional<bool> zelmaq)
+{
     QStringList conditions;
     QVariantList args;
     if (!search.isEmpty()) {
@@ -406,10 +422,9 @@ QList<Product> AppDb::products(const QString &search, std::optional<bool> zelmaq
     if (zelmaq)
         conditions << (*zelmaq ? QStringLiteral("remote_id IS NOT NULL")
                                : QStringLiteral("remote_id IS NULL"));
-    return records<Product>(selectSql(QStringLiteral("products"),
-                                      conditions.join(QStringLiteral(" AND ")),
-                                      QStringLiteral("category, name")),
-                            args);
+    return {selectSql(QStringLiteral("products"), conditions.join(QStringLiteral(" AND ")),
+                      QStringLiteral("category, name")),
+            args};
 }
 
 void AppDb::saveProduct(Product &product)
@@ -426,14 +441,34 @@ void AppDb::deleteProduct(qint64 id)
 
 QList<QuoteWithTotal> AppDb::quotes(const QString &search)
 {
-    QString sql = QStringLiteral("SELECT q.*, COALESCE(SUM(i.qty * i.unit_price), 0) AS subtotal "
-                                 "FROM quotes q LEFT JOIN quote_items i ON i.quote_id = q.id");
+    return quotesPage(search, std::nullopt, -1);
+}
+
+QList<QuoteWithTotal> AppDb::quotesPage(const QString &search, std::optional<qint64> beforeId,
+                                        int limit)
+{
+    // Each quote's materials sum comes from its own lines through their
+    // quote_id index, so a page reads only its own quotes' lines; and the
+    // next page starts below the last id shown (SQLite then seeks to it)
+    // rather than counting its way past the rows already shown.
+    QString sql = QStringLiteral("SELECT q.*, (SELECT COALESCE(SUM(i.qty * i.unit_price), 0) "
+                                 "FROM quote_items i WHERE i.quote_id = q.id) AS subtotal "
+                                 "FROM quotes q");
+    QStringList conditions;
     QVariantList args;
     if (!search.isEmpty()) {
-        sql += QStringLiteral(" WHERE q.number LIKE ? OR q.client_name LIKE ? OR q.subject LIKE ?");
-        args = repeated(likePattern(search), 3);
+        conditions << QStringLiteral(
+            "(q.number LIKE ? OR q.client_name LIKE ? OR q.subject LIKE ?)");
+        args << repeated(likePattern(search), 3);
     }
-    sql += QStringLiteral(" GROUP BY q.id ORDER BY q.id DESC");
+    if (beforeId) {
+        conditions << QStringLiteral("q.id < ?");
+        args << *beforeId;
+    }
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY q.id DESC LIMIT ?");
+    args << limit;
 
     return collect<QuoteWithTotal>(sql, args, [](const ColumnMap &row) {
         Quote quote = Quote::fromMap(row);

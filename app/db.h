@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -44,41 +45,26 @@ enum class OnConflict { fail, replace };
 // A quote of the list with the total computed from its stored lines.
 using QuoteWithTotal = std::pair<Quote, double>;
 
-// The program's one database file and its connection, with the queries of the
-// quote side. Every call runs at once on the calling thread; every value goes
-// into the statement as a bound parameter: a text as a text, even when empty
-// or null, and an invalid QVariant as NULL.
-class VELMOR_APP_EXPORT AppDb
+// A statement and the values bound to its placeholders, in order.
+struct SqlStatement
+{
+    QString sql;
+    QVariantList args;
+};
+
+// The reads of one connection to the program's file: each result row as a
+// column map, or converted to records. The store's own connection is one; a
+// worker thread's read-only connection (StoreReader) is another.
+class VELMOR_APP_EXPORT RowReader
 {
 public:
-    static constexpr int schemaVersion = 3;
+    virtual ~RowReader() = default;
 
-    static AppDb &instance();
-
-    // Opens velmor.db in `directory` (the user's application data folder when
-    // empty), creating the folder and the file if needed, and brings the schema
-    // to version 3 in one exclusive transaction. Any failure leaves the file as
-    // it was, closes the connection and throws DbError. An open store is closed
-    // first, so tests can move to a fresh file.
-    void init(const QString &directory = {});
-    void close();
-    bool isOpen() const;
-    QString filePath() const;
-
-    // Operations on the connection, shared with Settings, SiteDb and the
-    // catalogue import. Table and column names come from the program, never
-    // from outside input.
-    void execute(const QString &sql, const QVariantList &args = {});
-    QList<ColumnMap> query(const QString &sql, const QVariantList &args = {});
     // Calls `row` for each result row; the map is only valid during the call,
     // and `row` must not run statements itself.
-    void forEachRow(const QString &sql, const QVariantList &args,
-                    const std::function<void(const ColumnMap &)> &row);
-    // SELECT * FROM `table` [WHERE `where`] [ORDER BY `orderBy`].
-    static QString selectSql(const QString &table, const QString &where = {},
-                             const QString &orderBy = {});
-    QList<ColumnMap> select(const QString &table, const QString &where = {},
-                            const QVariantList &whereArgs = {}, const QString &orderBy = {});
+    virtual void forEachRow(const QString &sql, const QVariantList &args,
+                            const std::function<void(const ColumnMap &)> &row)
+        = 0;
 
     // Each result row converted by `convert`, in order.
     template<typename Item, typename Convert>
@@ -100,6 +86,50 @@ public:
     {
         return collect<Record>(sql, args, &Record::fromMap);
     }
+
+protected:
+    // Calls `row` for each row of `statement`, which has just been executed
+    // from `sql`, and finishes it, also when an error ends the reading.
+    static void readRows(QSqlQuery &statement, const QString &sql,
+                         const std::function<void(const ColumnMap &)> &row);
+    // The error of a statement (`sql`) or of a connection (no `sql`).
+    static DbError errorOf(const QSqlError &error, const QString &sql = {});
+};
+
+// The program's one database file and its connection, with the queries of the
+// quote side. Every call runs at once on the calling thread; every value goes
+// into the statement as a bound parameter: a text as a text, even when empty
+// or null, and an invalid QVariant as NULL.
+class VELMOR_APP_EXPORT AppDb : public RowReader
+{
+public:
+    static constexpr int schemaVersion = 3;
+
+    static AppDb &instance();
+
+    // Opens velmor.db in `directory` (the user's application data folder when
+    // empty), creating the folder and the file if needed, and brings the schema
+    // to version 3 in one exclusive transaction. Any failure leaves the file as
+    // it was, closes the connection and throws DbError. An open store is closed
+    // first, so tests can move to a fresh file.
+    void init(const QString &directory = {});
+    void close();
+    bool isOpen() const;
+    QString filePath() const;
+
+    // Operations on the connection, shared with Settings, SiteDb and the
+    // catalogue import. Table and column names come from the program, never
+    // from outside input.
+    void execute(const QString &sql, const QVariantList &args = {});
+    QList<ColumnMap> query(const QString &sql, const QVariantList &args = {});
+    void forEachRow(const QString &sql, const QVariantList &args,
+                    const std::function<void(const ColumnMap &)> &row) override;
+    // SELECT * FROM `table` [WHERE `where`] [ORDER BY `orderBy`].
+    static QString selectSql(const QString &table, const QString &where = {},
+                             const QString &orderBy = {});
+    QList<ColumnMap> select(const QString &table, const QString &where = {},
+                            const QVariantList &whereArgs = {}, const QString &orderBy = {});
+
     // Returns the new row id.
     qint64 insert(const QString &table, const ColumnMap &values,
                   OnConflict conflict = OnConflict::fail);
@@ -132,12 +162,20 @@ public:
     // `zelmaq`: true for the maker's articles only, false for the user's own
     // only, none for both.
     QList<Product> products(const QString &search = {}, std::optional<bool> zelmaq = {});
+    // The statement products() runs, for a reader of its own on a worker thread.
+    static SqlStatement productsQuery(const QString &search = {}, std::optional<bool> zelmaq = {});
     void saveProduct(Product &product);
     void deleteProduct(qint64 id);
 
     // Every quote, newest first, each carrying one summary line worth its
     // materials sum instead of its lines, with its total.
     QList<QuoteWithTotal> quotes(const QString &search = {});
+    // A page of that list: at most `limit` quotes (all of them when `limit` is
+    // negative) older than the quote `beforeId`, or from the newest one when
+    // there is none. Its cost grows with the page, not with the file, so a
+    // screen can show the list as the person scrolls.
+    QList<QuoteWithTotal> quotesPage(const QString &search, std::optional<qint64> beforeId,
+                                     int limit);
     // The quote with its lines in their stored order; none when it does not exist.
     std::optional<Quote> quote(qint64 id);
     // Stores the quote and its non-empty lines in one transaction. A new quote

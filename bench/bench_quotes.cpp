@@ -1,7 +1,8 @@
 // The quote screens on a well-used file: what one keystroke costs in the
 // designation's suggestions and in the product picker over the whole
 // catalogue, the quote list over ten thousand quotes, and opening the editor
-// on a long quote until its first frame.
+// on a long quote until its first frame. Then the quote list's pages on a
+// file of a hundred thousand quotes made the same way.
 
 #include "db.h"
 #include "main.h"
@@ -18,8 +19,11 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace velmor;
@@ -32,12 +36,23 @@ const QStringList typed
     = {"c",       "câ", "câb", "câbl", "câble", "d",        "di",        "dis", "disj", "ref-01",
        "ref-012", "z",  "zq",  "zqx",  "zqxw",  "modèle 4", "modèle 42", "p",   "pr",   "pri"};
 
+// Waits for what the screens read on a worker thread; a benchmark without it
+// would measure nothing.
+void waitFor(const std::function<bool()> &arrived)
+{
+    if (!QTest::qWaitFor(arrived, 60000)) {
+        std::fprintf(stderr, "the catalogue never arrived\n");
+        std::exit(1);
+    }
+}
+
 // The suggestions for each of `texts` typed in turn into a line's designation.
 double suggestKeystroke(const QStringList &texts)
 {
     QuoteEditController editor;
     editor.load({});
     editor.loadArticles();
+    waitFor([&] { return editor.hasArticles(); });
     QuoteLinesModel *lines = editor.lines();
     int at = 0;
     return bench::medianMs(texts.size() * 5, [&] {
@@ -50,24 +65,40 @@ double pickerKeystroke()
 {
     ProductPickerModel picker;
     picker.load();
+    waitFor([&] { return picker.isLoaded(); });
     int at = 0;
     return bench::medianMs(typed.size() * 5,
                            [&] { picker.setSearch(typed.at(at++ % typed.size())); });
 }
 
-double quoteListModel()
+// The rows a window shows at once, drawn.
+void drawFirstScreen(QuoteListModel *quotes)
+{
+    for (int row = 0; row < qMin(20, quotes->rowCount()); ++row) {
+        for (int role = QuoteListModel::TitleRole; role <= QuoteListModel::StatusLabelRole; ++role)
+            quotes->data(quotes->index(row), role);
+    }
+}
+
+// The list ready to draw its first screen: the first page read, and the rows
+// of one window made.
+double firstPage(const QString &search = {})
 {
     QuotesController list;
-    QuoteListModel *quotes = list.quotes();
+    list.setSearch(search);
     return bench::medianMs(11, [&] {
         list.reload();
-        // The rows a window shows at once.
-        for (int row = 0; row < 20; ++row) {
-            for (int role = QuoteListModel::TitleRole; role <= QuoteListModel::StatusLabelRole;
-                 ++role)
-                quotes->data(quotes->index(row), role);
-        }
+        drawFirstScreen(list.quotes());
     });
+}
+
+// One more page as the person scrolls, at every depth down to the 22nd page.
+double nextPage()
+{
+    QuotesController list;
+    list.reload();
+    QuoteListModel *quotes = list.quotes();
+    return bench::medianMs(21, [&] { quotes->fetchMore({}); });
 }
 
 qint64 longQuote()
@@ -124,10 +155,22 @@ int main(int argc, char **argv)
     // The worst case: nothing matches, so the whole catalogue is read.
     bench::print("suggest_keystroke_no_match", suggestKeystroke({"zq", "zqx", "zqxw", "xw", "wq"}));
     bench::print("picker_keystroke", pickerKeystroke());
-    bench::print("quote_list_model", quoteListModel());
+    bench::print("quote_list_model", firstPage());
     // The store's own share of the list, for comparison.
     bench::print("quote_list_query", bench::medianMs(11, [] { AppDb::instance().quotes(); }));
     bench::print("editor_open", editorOpen());
+    // quote_list_model again, named like the figures of the larger file.
+    bench::print("quotes_first_page_10k", firstPage());
+
+    QTemporaryDir larger;
+    bench::fillStore(larger.path(), {.quotes = 100000});
+    bench::print("quotes_first_page_100k", firstPage());
+    bench::print("quotes_next_page_100k", nextPage());
+    // One client's quotes (one in five hundred): the first page is found
+    // about halfway down the file.
+    bench::print("quotes_search_first_page_100k", firstPage(QStringLiteral("SARL Dupont 480")));
+    // The worst case: nothing matches, so every quote is read.
+    bench::print("quotes_search_no_match_100k", firstPage(QStringLiteral("Dupont 9999")));
     AppDb::instance().close();
     return 0;
 }

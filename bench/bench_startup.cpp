@@ -1,7 +1,8 @@
 // Time from process start to the first frame of the program's window: with a
-// data file that holds nothing yet, with a well-used file, and for a bare Qt
-// Quick window with one label in the same style, started the same way (the
-// floor).
+// data file that holds nothing yet, with a well-used file, with a file of one
+// screenful of quotes (what drawing the list's rows costs, whatever the size
+// of the file), and for a bare Qt Quick window with one label in the same
+// style, started the same way (the floor).
 //
 // Each run starts a new process offscreen and waits for the "first frame" line
 // the host writes when VELMOR_QUIT_AFTER_FIRST_FRAME is set; the process then
@@ -10,6 +11,7 @@
 #include "store_data.h"
 #include "timing.h"
 
+#include "config.h"
 #include "db.h"
 
 #include <QApplication>
@@ -117,6 +119,15 @@ double median(QList<double> times)
     return times[times.size() / 2];
 }
 
+// A data folder where the program finds a file of `size`.
+void fillHome(const QTemporaryDir &home, const velmor::bench::StoreSize &size)
+{
+    // The program's own folder names, as the host's version block gives them.
+    const QString folder = QStringLiteral(VELMOR_COMPANY_NAME "/" VELMOR_PRODUCT_NAME);
+    velmor::bench::fillStore(QDir(home.path()).filePath(folder), size);
+    velmor::AppDb::instance().close();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,13 +141,15 @@ int main(int argc, char **argv)
 
     QTemporaryDir emptyHome;
     QTemporaryDir fullHome;
+    QTemporaryDir screenfulHome;
     QTemporaryDir bareHome;
-    velmor::bench::fillStore(QDir(fullHome.path()).filePath(QStringLiteral("Velmor/Velmor Devis")));
-    velmor::AppDb::instance().close();
+    fillHome(fullHome, {});
+    fillHome(screenfulHome, {.clients = 20, .quotes = 20, .products = 0, .sites = 0});
 
     QList<Start> starts {
         {"startup_empty", host, {}, emptyHome.path(), {}},
         {"startup_10k", host, {}, fullHome.path(), {}},
+        {"startup_one_screen", host, {}, screenfulHome.path(), {}},
         {"bare_qt_quick",
          QCoreApplication::applicationFilePath(),
          {QString::fromLatin1(bareSwitch)},

@@ -21,9 +21,9 @@ namespace {
 
 constexpr int runs = 21;
 
-const char *quoteListSql = "SELECT q.*, COALESCE(SUM(i.qty * i.unit_price), 0) AS subtotal "
-                           "FROM quotes q LEFT JOIN quote_items i ON i.quote_id = q.id "
-                           "GROUP BY q.id ORDER BY q.id DESC";
+const char *quoteListSql = "SELECT q.*, (SELECT COALESCE(SUM(i.qty * i.unit_price), 0) "
+                           "FROM quote_items i WHERE i.quote_id = q.id) AS subtotal "
+                           "FROM quotes q ORDER BY q.id DESC LIMIT -1";
 
 const char *siteListSql
     = "SELECT s.*, "

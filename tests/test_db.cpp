@@ -3,6 +3,7 @@
 #include "main.h"
 #include "settings.h"
 #include "site_db.h"
+#include "store_reader.h"
 #include "temp_store.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <qcorotask.h>
 
 using namespace velmor;
 using velmor::test::TempStore;
@@ -185,6 +188,19 @@ void saveBlankRecords()
     SiteDb::instance().saveReport(report);
     Settings::instance().set(QStringLiteral("footer_note"), QString());
     Settings::instance().setMany({{QStringLiteral("logo_b64"), QString()}});
+}
+
+// SQLite's text of the DbError that reading with `sql` on a worker threw on
+// the calling thread; empty when it threw none.
+QCoro::Task<QString> failureOf(QString sql)
+{
+    try {
+        co_await readOnWorker(
+            [&](StoreReader &reader) { reader.forEachRow(sql, {}, [](const ColumnMap &) {}); });
+    } catch (const DbError &error) {
+        co_return error.sqliteText();
+    }
+    co_return QString();
 }
 
 qint64 countOf(const QString &table)
@@ -559,6 +575,140 @@ private slots:
         for (const auto &[quote, total] : AppDb::instance().quotes(search))
             found << quote.number;
         QCOMPARE(found, numbers);
+    }
+
+    // Pages read one after the other, each after the last quote of the one
+    // before, make the whole list: the same quotes, in the same order, with
+    // the same totals.
+    void quoteListPages_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("found");
+        QTest::newRow("every quote") << "" << 3 << 7;
+        QTest::newRow("a quote a page") << "" << 1 << 7;
+        QTest::newRow("full pages only") << "Dupont" << 2 << 4;
+        QTest::newRow("a wildcard search") << "DEV_2026-000" << 4 << 7;
+        QTest::newRow("nothing") << "zzz" << 3 << 0;
+    }
+    void quoteListPages()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, pageSize);
+        QFETCH(int, found);
+        TempStore store;
+        for (int i = 1; i <= 7; ++i) {
+            Quote quote = newQuote(QStringLiteral("DEV-2026-000%1").arg(i),
+                                   i % 2 ? QStringLiteral("Dupont") : QStringLiteral("Martin"));
+            quote.taxPercent = 16;
+            quote.items = {line(QStringLiteral("A"), i, 10), line(QStringLiteral("B"), 1, i)};
+            AppDb::instance().saveQuote(quote);
+        }
+
+        QList<QuoteWithTotal> paged;
+        std::optional<qint64> before;
+        for (;;) {
+            const QList<QuoteWithTotal> page
+                = AppDb::instance().quotesPage(search, before, pageSize);
+            QVERIFY(page.size() <= pageSize);
+            paged += page;
+            if (page.size() < pageSize)
+                break;
+            before = page.last().first.id;
+        }
+        const QList<QuoteWithTotal> whole = AppDb::instance().quotes(search);
+        QCOMPARE(paged.size(), found);
+        QCOMPARE(paged, whole);
+        QCOMPARE(AppDb::instance().quotesPage(search, std::nullopt, -1), whole);
+        if (found > 0)
+            QCOMPARE(whole.first().second, (7 * 10 + 7) * 1.16);
+    }
+
+    // The next page starts below the last quote shown, even once it is deleted.
+    void quoteListPageAfterADeletedQuote()
+    {
+        TempStore store;
+        QList<qint64> ids;
+        for (const QString number : {"DEV-2026-0001", "DEV-2026-0002", "DEV-2026-0003"}) {
+            Quote quote = newQuote(number);
+            AppDb::instance().saveQuote(quote);
+            ids << *quote.id;
+        }
+        const QList<QuoteWithTotal> first = AppDb::instance().quotesPage({}, std::nullopt, 2);
+        QCOMPARE(first.last().first.id, ids[1]);
+        AppDb::instance().deleteQuote(ids[1]);
+        const QList<QuoteWithTotal> next = AppDb::instance().quotesPage({}, ids[1], 2);
+        QCOMPARE(next.size(), 1);
+        QCOMPARE(next.first().first.number, QStringLiteral("DEV-2026-0001"));
+    }
+
+    // ---- Reads on a worker thread
+
+    void readsOnAWorkerWithAConnectionOfItsOwn()
+    {
+        TempStore store;
+        Client client;
+        client.name = QStringLiteral("Dupont");
+        AppDb::instance().saveClient(client);
+        QThread *worker = nullptr;
+        const QList<Client> clients = QCoro::waitFor(readInBackground([&](StoreReader &reader) {
+            worker = QThread::currentThread();
+            return reader.records<Client>(QStringLiteral("SELECT * FROM clients"));
+        }));
+        QCOMPARE(clients, QList<Client> {client});
+        QVERIFY(worker && worker != QThread::currentThread());
+        // The worker's connection is gone with its read.
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList {QStringLiteral("velmor")});
+    }
+
+    // The file is in write-ahead-log mode: a reader sees the last commit and
+    // does not wait for the store's open transaction.
+    void aReaderDoesNotWaitForTheStore()
+    {
+        TempStore store;
+        Client first;
+        first.name = QStringLiteral("Dupont");
+        AppDb::instance().saveClient(first);
+        QList<Client> seen;
+        AppDb::instance().transaction([&] {
+            Client second;
+            second.name = QStringLiteral("Martin");
+            AppDb::instance().saveClient(second);
+            seen = QCoro::waitFor(readInBackground([](StoreReader &reader) {
+                return reader.records<Client>(QStringLiteral("SELECT * FROM clients"));
+            }));
+        });
+        QCOMPARE(seen, QList<Client> {first});
+        QCOMPARE(AppDb::instance().clients().size(), 2);
+    }
+
+    void aFailedReadThrowsOnTheCallingThread_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("storeOpen");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a write") << "DELETE FROM clients" << true
+                                 << "attempt to write a readonly database";
+        QTest::newRow("a statement refused")
+            << "SELECT * FROM nowhere" << true << "no such table: nowhere";
+        QTest::newRow("no store open")
+            << "SELECT * FROM clients" << false << "La base de données n'est pas ouverte.";
+    }
+    void aFailedReadThrowsOnTheCallingThread()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, storeOpen);
+        QFETCH(QString, message);
+        TempStore store;
+        Client client;
+        client.name = QStringLiteral("Dupont");
+        AppDb::instance().saveClient(client);
+        if (!storeOpen)
+            AppDb::instance().close();
+        QCOMPARE(QCoro::waitFor(failureOf(sql)), message);
+        QCOMPARE(QSqlDatabase::connectionNames().size(), storeOpen ? 1 : 0);
+        if (storeOpen)
+            QCOMPARE(AppDb::instance().clients().size(), 1);
     }
 
     void saveDropsEmptyLinesAndReplacesLines()

@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <qcorotask.h>
 
 #include <memory>
@@ -60,6 +62,9 @@ private:
         controller->setStandardDirs(m_dirs.get());
         controller->load(id, std::move(duplicateOf));
         controller->loadArticles();
+        // The articles come from a worker thread.
+        QTest::qVerify(QTest::qWaitFor([&] { return controller->hasArticles(); }),
+                       "controller->hasArticles()", "", __FILE__, __LINE__);
         return controller;
     }
 
@@ -621,6 +626,61 @@ private slots:
         QCOMPARE(suggestions->data(suggestions->index(0), ProductSuggestions::MakerRole), false);
     }
 
+    // The articles arrive a moment after the editor opens: what was typed
+    // meanwhile is answered then, unless the line is no longer being typed.
+    void suggestionsTypedBeforeTheArticlesArrive_data()
+    {
+        QTest::addColumn<bool>("stillTyping");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("still typing") << true << QStringList({"Câble 1,5", "Câble 2,5"});
+        QTest::newRow("line left") << false << QStringList();
+    }
+
+    void suggestionsTypedBeforeTheArticlesArrive()
+    {
+        QFETCH(bool, stillTyping);
+        QFETCH(QStringList, names);
+        storedProduct("Câble 2,5", "", "Électricité", 2);
+        storedProduct("Câble 1,5", "C15", "Électricité", 1);
+        QuoteEditController controller;
+        controller.setUi(m_ui.get());
+        controller.load({});
+        controller.addLine();
+        QSignalSpy arrived(&controller, &QuoteEditController::articlesLoaded);
+        controller.loadArticles();
+        controller.loadArticles(); // read once
+        type(controller, 1, QuoteLinesModel::DesignationRole, "câ");
+        ProductSuggestions *suggestions = controller.suggestions();
+        QCOMPARE(suggestions->rowCount(), 0);
+        if (!stillTyping)
+            suggestions->clear();
+
+        QTRY_VERIFY(controller.hasArticles());
+        QCOMPARE(arrived.size(), 1);
+        QStringList shown;
+        for (int i = 0; i < suggestions->rowCount(); ++i)
+            shown << suggestions->data(suggestions->index(i), ProductSuggestions::NameRole)
+                         .toString();
+        QCOMPARE(shown, names);
+        QCOMPARE(suggestions->line(), stillTyping ? 1 : -1);
+        QTest::qWait(50);
+        QCOMPARE(arrived.size(), 1);
+    }
+
+    // Left before its articles arrived: they are dropped, and the worker's
+    // connection is closed all the same.
+    void anEditorLeftWhileItsArticlesAreReadIsLeftAlone()
+    {
+        storedProduct("Câble 2,5", "", "Électricité", 2);
+        auto controller = std::make_unique<QuoteEditController>();
+        controller->load({});
+        controller->loadArticles();
+        controller.reset();
+        QTRY_VERIFY(QThreadPool::globalInstance()->activeThreadCount() == 0);
+        QTest::qWait(50);
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList({"velmor"}));
+    }
+
     void choosingAnArticle_data()
     {
         QTest::addColumn<QString>("quantity");
@@ -703,6 +763,7 @@ private slots:
 
         ProductPickerModel picker;
         picker.load();
+        QTRY_VERIFY(picker.isLoaded());
         picker.toggle(1); // "Prise" comes after "Câble" in the list
         picker.toggle(0);
         m_ui->openAnswers["ProductPickerSheet"] << picker.result();
@@ -725,6 +786,7 @@ private slots:
         auto controller = editor();
         ProductPickerModel picker;
         picker.load();
+        QTRY_VERIFY(picker.isLoaded());
         picker.toggle(0);
         picker.toggle(1);
         m_ui->openAnswers["ProductPickerSheet"] << picker.result();
@@ -756,6 +818,8 @@ private slots:
         QAbstractItemModelTester tester(&picker);
         QCOMPARE(picker.addLabel(), "Ajouter 0 produit(s) au devis");
         picker.load();
+        QCOMPARE(picker.rowCount(), 0);
+        QTRY_VERIFY(picker.isLoaded());
         QCOMPARE(picker.categories().size(), 16);
         QCOMPARE(picker.categories().last(), "Plomberie fine");
         QCOMPARE(picker.rowCount(), 4);

@@ -568,6 +568,27 @@ private slots:
         QVERIFY(!glyphs().contains(QString()));
     }
 
+    // The list shows its first page, and the view reads the next ones by
+    // itself as the person scrolls down to them.
+    void theQuoteListReadsMoreAsItScrolls()
+    {
+        start({1000, 800});
+        storedQuotes(250);
+        QuotesController *list = nullptr;
+        QTRY_VERIFY((list = m_app->root()->findChild<QuotesController *>()));
+        list->reload();
+        QQuickItem *view = m_app->findAs<QQuickItem>("quoteList");
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->property("count").toInt(), 100);
+        for (int shown : {200, 250}) {
+            QMetaObject::invokeMethod(view, "positionViewAtEnd");
+            QTRY_COMPARE(view->property("count").toInt(), shown);
+        }
+        QCOMPARE(list->quotes()->quoteAt(249).number, "DEV-2026-0001");
+        QVERIFY(!list->quotes()->canFetchMore({}));
+    }
+
     // The sheets and dialog hand their answers back to the editor intact.
     void pickersAnswerTheEditor()
     {
@@ -662,6 +683,7 @@ private slots:
 
         m_app->ui()->open("ProductPickerSheet", {});
         QTRY_VERIFY(m_app->find("products"));
+        QTRY_VERIFY(m_app->find("products")->property("count").toInt() > 2);
         for (QObject *object : descendants(m_app->root())) {
             if (object->inherits("velmor::ProductPickerModel")) {
                 QMetaObject::invokeMethod(object, "toggle", Q_ARG(int, 2));

@@ -5,6 +5,7 @@
 #include "quotes_screen.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 #include <qcorotask.h>
 
@@ -51,6 +52,22 @@ private:
         return texts;
     }
 
+    QStringList numbersShown() const
+    {
+        QStringList numbers;
+        for (int row = 0; row < m_list->quotes()->rowCount(); ++row)
+            numbers << m_list->quotes()->quoteAt(row).number;
+        return numbers;
+    }
+
+    static QStringList storedNumbers(const QString &search = {})
+    {
+        QStringList numbers;
+        for (const auto &[quote, total] : AppDb::instance().quotes(search))
+            numbers << quote.number;
+        return numbers;
+    }
+
 private slots:
     void init()
     {
@@ -92,6 +109,72 @@ private slots:
         QCOMPARE(column(QuoteListModel::TotalRole), QStringList({"1 432 CDF", "250,00 USD"}));
         QCOMPARE(column(QuoteListModel::StatusLabelRole), QStringList({"Envoyé", "Brouillon"}));
         QCOMPARE(column(QuoteListModel::StatusRole), QStringList({"sent", "draft"}));
+    }
+
+    // The list reads a page of a hundred quotes at a time, newest first, as
+    // the view asks for more; each page goes below the rows already there. A
+    // search starts again from the first page of its own quotes.
+    void pagesAsThePersonScrolls()
+    {
+        storedQuotes(250);
+        QuoteListModel *quotes = m_list->quotes();
+        m_list->reload();
+        QCOMPARE(quotes->rowCount(), 100);
+        QCOMPARE(quotes->quoteAt(0).number, "DEV-2026-0250");
+        QCOMPARE(quotes->quoteAt(99).number, "DEV-2026-0151");
+
+        QSignalSpy resets(quotes, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(quotes, &QAbstractItemModel::rowsInserted);
+        QVERIFY(quotes->canFetchMore({}));
+        quotes->fetchMore({});
+        QCOMPARE(quotes->rowCount(), 200);
+        quotes->fetchMore({});
+        QVERIFY(!quotes->canFetchMore({}));
+        QCOMPARE(numbersShown(), storedNumbers());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(inserted[1].at(1).toInt(), 200);
+        QCOMPARE(inserted[1].at(2).toInt(), 249);
+
+        // "Client 1", "Client 10" to "Client 19", "Client 100" to "Client 199".
+        m_list->setSearch("Client 1");
+        QCOMPARE(quotes->rowCount(), 100);
+        QCOMPARE(quotes->quoteAt(0).clientName, "Client 199");
+        QCOMPARE(quotes->quoteAt(99).clientName, "Client 100");
+        quotes->fetchMore({});
+        QCOMPARE(numbersShown(), storedNumbers("Client 1"));
+        QCOMPARE(column(QuoteListModel::TitleRole).last(), "Client 1");
+    }
+
+    // The rows as the view sees them while the person searches and deletes
+    // (the model tester reads further pages by itself): only the quotes of the
+    // latest query, each once, in the store's order.
+    void pagedRowsFollowTheirQuery()
+    {
+        storedQuotes(250);
+        QuoteListModel *quotes = m_list->quotes();
+        QAbstractItemModelTester tester(quotes);
+        m_list->reload();
+        while (quotes->canFetchMore({}))
+            quotes->fetchMore({});
+        QCOMPARE(numbersShown(), storedNumbers());
+
+        m_list->setSearch("Client 2");
+        while (quotes->canFetchMore({}))
+            quotes->fetchMore({});
+        QCOMPARE(numbersShown(), storedNumbers("Client 2"));
+        QCOMPARE(quotes->rowCount(), 1 + 10 + 51); // 2, 20 to 29, 200 to 250
+
+        m_list->setSearch("");
+        m_ui->chooseAnswers << 1;
+        m_ui->confirmAnswers << true;
+        QCoro::waitFor(m_list->actions(0));
+        while (quotes->canFetchMore({}))
+            quotes->fetchMore({});
+        QCOMPARE(numbersShown(), storedNumbers());
+        QCOMPARE(quotes->rowCount(), 249);
+        QCOMPARE(quotes->quoteAt(0).number, "DEV-2026-0249");
+        QVERIFY(m_list->isReady());
     }
 
     void search_data()

@@ -34,8 +34,13 @@ QStringList defaultCategories()
 
 QStringList allCategories()
 {
+    return allCategories(AppDb::instance().products());
+}
+
+QStringList allCategories(const QList<Product> &products)
+{
     QStringList categories = defaultCategories();
-    for (const Product &product : AppDb::instance().products()) {
+    for (const Product &product : products) {
         const QString category = product.category.trimmed();
         if (!category.isEmpty() && !categories.contains(category))
             categories << category;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main.h"
+#include "models.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -21,6 +22,8 @@ VELMOR_APP_EXPORT QStringList defaultCategories();
 // The default categories followed by every other category of the stored
 // articles (both kinds), trimmed, each once, in the order of the article list.
 VELMOR_APP_EXPORT QStringList allCategories();
+// The same for an article list already read.
+VELMOR_APP_EXPORT QStringList allCategories(const QList<Product> &products);
 
 // The form helpers for QML, as the singleton `Forms`.
 class VELMOR_APP_EXPORT Forms : public QObject

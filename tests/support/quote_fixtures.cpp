@@ -38,6 +38,20 @@ Quote storedQuote(const QString &number, std::initializer_list<QuoteItem> items,
     return quote;
 }
 
+void storedQuotes(int count)
+{
+    // One transaction: a commit per quote would take seconds for a few hundred.
+    AppDb::instance().transaction([&] {
+        for (int i = 1; i <= count; ++i) {
+            Quote quote;
+            quote.number = QStringLiteral("DEV-2026-%1").arg(i, 4, 10, QLatin1Char('0'));
+            quote.date = Clock::now();
+            quote.clientName = QStringLiteral("Client %1").arg(i);
+            AppDb::instance().saveRecord(QStringLiteral("quotes"), quote);
+        }
+    });
+}
+
 Product storedProduct(const QString &name, const QString &reference, const QString &category,
                       double price, const QString &currency, const std::optional<QString> &remoteId)
 {

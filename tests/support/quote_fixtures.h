@@ -31,6 +31,10 @@ QuoteItem line(const QString &designation, double qty, double unitPrice,
 Quote storedQuote(const QString &number, std::initializer_list<QuoteItem> items = {},
                   const QString &clientName = {}, const QString &subject = {});
 
+// `count` quotes without lines, stored at once: numbers DEV-2026-0001 and up
+// and clients "Client 1" and up, in the order of their numbers.
+void storedQuotes(int count);
+
 // An article of the catalogue, stored; a maker's article when `remoteId` is given.
 Product storedProduct(const QString &name, const QString &reference, const QString &category,
                       double price, const QString &currency = "USD",

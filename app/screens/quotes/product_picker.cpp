@@ -3,6 +3,9 @@
 #include "db.h"
 #include "format.h"
 #include "forms.h"
+#include "store_reader.h"
+
+#include <QPointer>
 
 namespace velmor {
 
@@ -14,10 +17,36 @@ ProductPickerModel::ProductPickerModel(QObject *parent)
 
 void ProductPickerModel::load()
 {
-    m_catalog.setProducts(AppDb::instance().products());
-    m_categories = allCategories();
+    read();
+}
+
+QCoro::Task<> ProductPickerModel::read()
+{
+    struct Articles
+    {
+        ProductCatalog catalog;
+        QStringList categories;
+    };
+    QPointer self(this);
+    Articles articles;
+    try {
+        articles = co_await readInBackground([](StoreReader &reader) {
+            Articles read {readCatalog(reader), {}};
+            read.categories = allCategories(read.catalog.products());
+            return read;
+        });
+    } catch (const DbError &) {
+        // The picker then offers nothing to tick; the lines can still be typed.
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_catalog = std::move(articles.catalog);
+    m_categories = std::move(articles.categories);
+    m_loaded = true;
     emit categoriesChanged();
     filter();
+    emit loaded();
 }
 
 void ProductPickerModel::setSearch(const QString &search)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 
 namespace velmor {
 
@@ -35,8 +36,10 @@ public:
 
     explicit ProductPickerModel(QObject *parent = nullptr);
 
-    // Reads the catalogue and its categories.
+    // Starts reading the catalogue and its categories on a worker thread;
+    // the articles show once they have arrived (loaded).
     Q_INVOKABLE void load();
+    bool isLoaded() const { return m_loaded; }
 
     QString search() const { return m_search; }
     void setSearch(const QString &search);
@@ -61,8 +64,10 @@ signals:
     void categoriesChanged();
     void countChanged();
     void selectionChanged();
+    void loaded();
 
 private:
+    QCoro::Task<> read();
     void filter();
 
     ProductCatalog m_catalog;
@@ -71,6 +76,7 @@ private:
     QString m_category;
     QList<qsizetype> m_visible; // indexes into the catalogue, in its order
     QList<qsizetype> m_selection; // in the order ticked
+    bool m_loaded = false;
 };
 
 } // namespace velmor

@@ -20,6 +20,14 @@ bool ProductCatalog::matches(qsizetype index, const QStringMatcher &needle) cons
     return needle.indexIn(m_names.at(index)) >= 0 || needle.indexIn(m_references.at(index)) >= 0;
 }
 
+ProductCatalog readCatalog(RowReader &reader)
+{
+    const SqlStatement everyArticle = AppDb::productsQuery();
+    ProductCatalog catalog;
+    catalog.setProducts(reader.records<Product>(everyArticle.sql, everyArticle.args));
+    return catalog;
+}
+
 QString designationOf(const Product &product)
 {
     if (product.reference.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db.h"
 #include "main.h"
 #include "models.h"
 
@@ -31,6 +32,10 @@ private:
     QStringList m_names;
     QStringList m_references;
 };
+
+// Every article, the user's own and the maker's, in the store's order, read
+// with `reader` and lower-cased on the reader's thread. Throws DbError.
+VELMOR_APP_EXPORT ProductCatalog readCatalog(RowReader &reader);
 
 // The name, then " (reference)" when there is one: what a quote line says of
 // the article it was taken from.

@@ -22,11 +22,19 @@ void ProductSuggestions::search(int line, const QString &text)
                 matches << i;
         }
     }
+    m_text = text;
     show(line, std::move(matches));
+}
+
+void ProductSuggestions::refresh()
+{
+    if (m_line >= 0)
+        search(m_line, m_text);
 }
 
 void ProductSuggestions::clear()
 {
+    m_text.clear();
     show(-1, {});
 }
 

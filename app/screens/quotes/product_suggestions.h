@@ -41,6 +41,10 @@ public:
     int line() const { return m_line; }
     // The suggestions for `text` typed in the designation of `line`.
     void search(int line, const QString &text);
+    // Searches the last text again, for the same line, once the catalogue has
+    // changed: the articles arrive a moment after the editor opens, and what
+    // was typed meanwhile is then answered.
+    void refresh();
     Q_INVOKABLE void clear();
     const Product &productAt(int index) const { return m_catalog.at(m_matches.at(index)); }
     // The prices after a change of the quote's currency.
@@ -60,6 +64,7 @@ private:
     const ProductCatalog &m_catalog;
     std::function<QString(const Product &)> m_price;
     int m_line = -1;
+    QString m_text; // as typed in that line
     QList<qsizetype> m_matches; // indexes into the catalogue
 };
 

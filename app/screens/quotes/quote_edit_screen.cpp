@@ -7,6 +7,7 @@
 #include "pdf_service.h"
 #include "settings.h"
 #include "standard_dirs.h"
+#include "store_reader.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -202,10 +203,29 @@ void QuoteEditController::load(std::optional<qint64> id, std::optional<Quote> du
 
 void QuoteEditController::loadArticles()
 {
-    if (m_articlesLoaded)
+    if (m_articlesRequested)
         return;
+    m_articlesRequested = true;
+    readArticles();
+}
+
+QCoro::Task<> QuoteEditController::readArticles()
+{
+    QPointer self(this);
+    ProductCatalog catalog;
+    try {
+        catalog = co_await readInBackground(readCatalog);
+    } catch (const DbError &) {
+        // Without the catalogue the lines are typed by hand: the editor stays
+        // usable, and there is nothing the person could do about it here.
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_catalog = std::move(catalog);
     m_articlesLoaded = true;
-    m_catalog.setProducts(AppDb::instance().products());
+    m_suggestions.refresh();
+    emit articlesLoaded();
 }
 
 Quote QuoteEditController::newQuote(std::optional<Quote> duplicateOf) const

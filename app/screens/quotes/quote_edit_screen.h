@@ -98,10 +98,12 @@ public:
     // Opens the stored quote `id`, or starts a new one (a copy of
     // `duplicateOf` when given). A new quote takes its number now.
     void load(std::optional<qint64> id, std::optional<Quote> duplicateOf = {});
-    // Reads the catalogue the lines' suggestions search, once. Reading tens of
-    // thousands of articles takes a moment: the view asks for it once the
-    // sheet is on screen, before the person can type.
+    // Starts reading the catalogue the lines' suggestions search, once. Tens
+    // of thousands of articles take a moment: they are read on a worker
+    // thread while the person can already type, and what was typed meanwhile
+    // is searched when they arrive (articlesLoaded).
     Q_INVOKABLE void loadArticles();
+    bool hasArticles() const { return m_articlesLoaded; }
     // Marks the quote as changed and shows the new amounts.
     void changed();
     // Copies the texts of the seven fields into the quote.
@@ -155,6 +157,8 @@ signals:
     void lineAdded(int row);
     // The editor is done; the view closes the page.
     void closeRequested();
+    // The catalogue has arrived; the suggestions search it from now on.
+    void articlesLoaded();
 
 private:
     Quote newQuote(std::optional<Quote> duplicateOf) const;
@@ -163,11 +167,13 @@ private:
     bool hasAmountsToConvert() const;
     void convertAmounts(const QString &from, const QString &to);
     QCoro::Task<> makeDocument(DocType type, bool send);
+    QCoro::Task<> readArticles();
 
     QPointer<Ui> m_ui;
     const StandardDirs *m_dirs;
     Quote m_quote;
     bool m_loaded = false;
+    bool m_articlesRequested = false;
     bool m_articlesLoaded = false;
     bool m_dirty = false;
     QString m_logo;

@@ -23,26 +23,24 @@ QString subtitleOf(const Quote &quote)
 
 } // namespace
 
-void QuoteListModel::setQuotes(QList<QuoteWithTotal> quotes)
+void QuoteListModel::load(const QString &search)
 {
-    const int before = rowCount();
-    beginResetModel();
-    m_quotes = std::move(quotes);
-    endResetModel();
-    if (rowCount() != before)
-        emit countChanged();
+    m_search = search;
+    reload();
 }
 
-int QuoteListModel::rowCount(const QModelIndex &parent) const
+QList<QuoteWithTotal> QuoteListModel::fetchAfter(const QuoteWithTotal *last, int limit)
 {
-    return parent.isValid() ? 0 : int(m_quotes.size());
+    // Newest first: the next page holds the quotes older than the last one.
+    const std::optional<qint64> before = last ? last->first.id : std::nullopt;
+    return AppDb::instance().quotesPage(m_search, before, limit);
 }
 
 QVariant QuoteListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const auto &[quote, total] = m_quotes.at(index.row());
+    const auto &[quote, total] = rowAt(index.row());
     switch (role) {
     case TitleRole:
         return titleOf(quote);

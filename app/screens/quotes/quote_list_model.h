@@ -2,21 +2,20 @@
 
 #include "db.h"
 #include "main.h"
+#include "paged_list_model.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace velmor {
 
-// The rows of the quote list: each stored quote with the total of its stored
-// lines, in the order the store gives them. The texts are made when a row is
-// drawn, so that a list of thousands of quotes is ready at once.
-class VELMOR_APP_EXPORT QuoteListModel : public QAbstractListModel
+// The rows of the quote list: the stored quotes that match the search, newest
+// first, each with the total of its stored lines, read a page at a time as
+// the person scrolls. The texts are made when a row is drawn.
+class VELMOR_APP_EXPORT QuoteListModel : public PagedRowsModel<QuoteWithTotal>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by QuotesController")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
     enum Role {
@@ -27,20 +26,21 @@ public:
         StatusLabelRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using PagedRowsModel::PagedRowsModel;
 
-    void setQuotes(QList<QuoteWithTotal> quotes);
-    const Quote &quoteAt(int row) const { return m_quotes.at(row).first; }
+    // Reads the first page of the quotes that match `search` (every quote
+    // when empty), searched as the store searches them.
+    void load(const QString &search);
+    const Quote &quoteAt(int row) const { return rowAt(row).first; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void countChanged();
+protected:
+    QList<QuoteWithTotal> fetchAfter(const QuoteWithTotal *last, int limit) override;
 
 private:
-    QList<QuoteWithTotal> m_quotes;
+    QString m_search;
 };
 
 } // namespace velmor

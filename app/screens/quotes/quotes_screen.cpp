@@ -15,6 +15,7 @@ QuotesController::QuotesController(QObject *parent)
     : QObject(parent)
     , m_quotes(this)
 {
+    connect(&m_quotes, &QuoteListModel::readyChanged, this, &QuotesController::readyChanged);
 }
 
 void QuotesController::setUi(Ui *ui)
@@ -38,14 +39,7 @@ void QuotesController::reload()
 {
     // The store answers at once, so the rows on screen stay until the new ones
     // replace them and no older answer can arrive after a newer one.
-    try {
-        m_quotes.setQuotes(AppDb::instance().quotes(m_search));
-        setReady(true);
-    } catch (const DbError &) {
-        // A list that cannot be read shows the progress indicator, not an
-        // error: there is nothing the person could do about it here.
-        setReady(false);
-    }
+    m_quotes.load(m_search);
 }
 
 QCoro::Task<> QuotesController::open(std::optional<qint64> id, std::optional<Quote> duplicateOf)
@@ -110,14 +104,6 @@ void QuotesController::rowClicked(int row)
 void QuotesController::rowHeld(int row)
 {
     actions(row);
-}
-
-void QuotesController::setReady(bool ready)
-{
-    if (m_ready == ready)
-        return;
-    m_ready = ready;
-    emit readyChanged();
 }
 
 } // namespace velmor

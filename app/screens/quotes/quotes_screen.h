@@ -15,8 +15,9 @@
 namespace velmor {
 
 // The quote list: every stored quote, newest first, searched as the person
-// types; the way into the quote editor for a new quote, a stored one or a
-// copy, and the place where quotes are deleted.
+// types and read a page at a time as the person scrolls; the way into the
+// quote editor for a new quote, a stored one or a copy, and the place where
+// quotes are deleted.
 class VELMOR_APP_EXPORT QuotesController : public QObject
 {
     Q_OBJECT
@@ -37,9 +38,9 @@ public:
     // The text exactly as typed; every change reloads the list.
     void setSearch(const QString &search);
     QuoteListModel *quotes() { return &m_quotes; }
-    bool isReady() const { return m_ready; }
+    bool isReady() const { return m_quotes.isReady(); }
 
-    // Queries the list again with the current search.
+    // Reads the list again, from its first page, with the current search.
     Q_INVOKABLE void reload();
 
     // Opens the editor (a new quote when both are absent) and reloads the list
@@ -61,12 +62,10 @@ signals:
 private:
     QCoro::Task<> duplicate(qint64 id);
     QCoro::Task<> remove(Quote quote);
-    void setReady(bool ready);
 
     QPointer<Ui> m_ui;
     QString m_search;
     QuoteListModel m_quotes;
-    bool m_ready = false;
 };
 
 } // namespace velmor

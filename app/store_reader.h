@@ -1,0 +1,59 @@
+#pragma once
+
+#include "db.h"
+#include "main.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace velmor {
+
+// A read-only connection of its own to the program's file, for reads that
+// must see everything (the whole catalogue, a backup copy) and would hold the
+// window back on the UI thread. The file is in write-ahead-log mode, so such a
+// reader never waits for the store's connection, nor the store for it; it
+// sees the file as it was when each of its statements started. Made, used and
+// dropped on one thread, as Qt's connections require.
+class VELMOR_APP_EXPORT StoreReader : public RowReader
+{
+public:
+    // Opens `filePath`, which must exist; throws DbError when it cannot.
+    explicit StoreReader(const QString &filePath);
+    ~StoreReader() override;
+    StoreReader(const StoreReader &) = delete;
+    StoreReader &operator=(const StoreReader &) = delete;
+
+    void forEachRow(const QString &sql, const QVariantList &args,
+                    const std::function<void(const ColumnMap &)> &row) override;
+
+private:
+    void close();
+
+    QString m_name; // of the connection, unique to this reader
+    QSqlDatabase m_db;
+};
+
+// Runs `read` on a worker thread with a StoreReader of its own on the store's
+// file, and ends on the calling thread, once the reader is closed and the
+// worker done, with the exception `read` threw if any (a DbError when the
+// file could not be opened or read).
+VELMOR_APP_EXPORT QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read);
+
+// readOnWorker that gives back what `read` returned. The object that awaits
+// it may have gone meanwhile: check it after the co_await, as after any other.
+template<typename Read>
+QCoro::Task<std::invoke_result_t<Read &, StoreReader &>> readInBackground(Read read)
+{
+    std::optional<std::invoke_result_t<Read &, StoreReader &>> result;
+    // `result` lives in this coroutine, which is suspended until the worker is done.
+    co_await readOnWorker([&](StoreReader &reader) { result.emplace(read(reader)); });
+    co_return std::move(*result);
+}
+
+} // namespace velmor
