@@ -126,18 +126,14 @@ Item {
         }
     }
 
-    // Going back is the page's decision. A page may have a back hook,
-    // `function back()`, which leaves by emitting `done(…)` when it is ready
-    // to (an editor stores its changes first, or asks) and otherwise stays;
-    // a page without one closes at once, dismissed. The shell never pops a
-    // page behind its back.
+    // Going back is the page's decision (see BackHook): a page without a
+    // hook closes at once, dismissed. The shell never pops a page behind its
+    // back.
     function back() {
         if (stack.depth <= 1)
             return
         const page = stack.currentItem
-        if (typeof page.back === "function")
-            page.back()
-        else
+        if (!BackHook.ask(page))
             popPage(page)
     }
 

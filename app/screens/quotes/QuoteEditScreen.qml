@@ -47,16 +47,10 @@ Page {
     Connections {
         target: page.Window.window
 
-        // Checked once the focus has settled: a menu or drop-down that opens
-        // passes through the window's content on its way to the popup.
         function onActiveFocusItemChanged() {
-            Qt.callLater(page.takeBackFocus)
+            if (page.StackView.status === StackView.Active && page.Window.activeFocusItem === page.Window.contentItem)
+                page.forceActiveFocus()
         }
-    }
-
-    function takeBackFocus() {
-        if (StackView.status === StackView.Active && Window.activeFocusItem === Window.contentItem)
-            forceActiveFocus()
     }
 
     // The catalogue for the lines' suggestions is read once the sheet is on

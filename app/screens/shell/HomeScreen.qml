@@ -45,11 +45,9 @@ Page {
     // shown (settings not saved yet): when it has a back hook, it is asked
     // first and the switch happens once it emits `done()`; it may also stay.
     function select(index) {
-        const page = currentPage
-        if (index !== currentIndex && page && typeof page.back === "function") {
-            pendingIndex = index
-            page.back()
-        } else {
+        pendingIndex = index
+        if (index === currentIndex || !BackHook.ask(currentPage)) {
+            pendingIndex = -1
             currentIndex = index
         }
     }
