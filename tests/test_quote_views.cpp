@@ -222,6 +222,14 @@ private:
 
     QQuickItem *focused() const { return m_app->window().activeFocusItem(); }
 
+    // Makes the store refuse to store a new quote, as a full disk would.
+    static void refuseNewQuotes(bool refuse)
+    {
+        AppDb::instance().execute(refuse ? "CREATE TEMP TRIGGER refuse BEFORE INSERT ON quotes "
+                                           "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"
+                                         : "DROP TRIGGER refuse");
+    }
+
     // The line row that holds `field`, and which of its fields it is.
     static QString fieldName(QQuickItem *field)
     {
@@ -342,17 +350,23 @@ private slots:
         QVERIFY(shown(sheet, "price").first()->hasActiveFocus());
     }
 
+    // However the person goes back, the editor stores what was typed
+    // quietly before it leaves; a quote the store refuses keeps the editor
+    // open with what was typed, until the store takes it.
     void leavingStoresQuietly_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("focused");
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
-        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << true;
+        QTest::addColumn<bool>("refused");
+        const int escape = Qt::Key_Escape, left = Qt::Key_Left, alt = Qt::AltModifier;
+        QTest::newRow("Escape") << escape << 0 << true << false;
+        QTest::newRow("Alt+Left") << left << alt << true << false;
         // The shell's own back key, the focus being outside the editor: the
         // shell asks the editor to leave rather than popping it.
-        QTest::newRow("Alt+Left, focus outside") << int(Qt::Key_Left) << int(Qt::AltModifier)
-                                                 << false;
+        QTest::newRow("Alt+Left, focus outside") << left << alt << false << false;
+        QTest::newRow("Escape, refused") << escape << 0 << true << true;
+        QTest::newRow("Alt+Left, focus outside, refused") << left << alt << false << true;
     }
 
     void leavingStoresQuietly()
@@ -360,61 +374,32 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, focused);
+        QFETCH(bool, refused);
         start({1000, 800});
         openEditor();
         if (QTest::currentTestFailed())
             return;
         m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
         type("Toiture");
+        if (refused)
+            refuseNewQuotes(true);
         QQuickItem outside(m_app->window().contentItem());
         if (!focused)
             outside.forceActiveFocus();
         press(key, Qt::KeyboardModifiers(modifiers));
+        if (refused) {
+            QTest::qWait(300);
+            QVERIFY(m_app->find("sheet"));
+            QCOMPARE(editorController()->subject(), "Toiture");
+            QVERIFY(editorController()->isDirty());
+            refuseNewQuotes(false);
+            press(key, Qt::KeyboardModifiers(modifiers));
+        }
         QTRY_VERIFY(!m_app->find("sheet"));
         const QList<QuoteWithTotal> quotes = AppDb::instance().quotes();
         QCOMPARE(quotes.size(), 1);
         QCOMPARE(quotes[0].first.subject, "Toiture");
         QVERIFY(m_app->find("toast")->property("text").toString().isEmpty());
-    }
-
-    // However the person goes back, a quote the store refuses keeps the
-    // editor open with what was typed; once the store takes it, it leaves.
-    void aRefusedSaveKeepsTheEditorOpen_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<bool>("focused");
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
-        QTest::newRow("Alt+Left, focus outside") << int(Qt::Key_Left) << int(Qt::AltModifier)
-                                                 << false;
-    }
-
-    void aRefusedSaveKeepsTheEditorOpen()
-    {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(bool, focused);
-        start({1000, 800});
-        openEditor();
-        if (QTest::currentTestFailed())
-            return;
-        m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
-        type("Toiture");
-        AppDb::instance().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON quotes "
-                                  "BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
-        QQuickItem outside(m_app->window().contentItem());
-        if (!focused)
-            outside.forceActiveFocus();
-        press(key, Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(300);
-        QVERIFY(m_app->find("sheet"));
-        QCOMPARE(editorController()->subject(), "Toiture");
-        QVERIFY(editorController()->isDirty());
-
-        AppDb::instance().execute("DROP TRIGGER refuse");
-        press(key, Qt::KeyboardModifiers(modifiers));
-        QTRY_VERIFY(!m_app->find("sheet"));
-        QCOMPARE(AppDb::instance().quotes().value(0).first.subject, "Toiture");
     }
 
     // Escape closes a drop-down or the menu open over the editor, not the
@@ -472,8 +457,7 @@ private slots:
         m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
         type("Toiture");
         if (refused)
-            AppDb::instance().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON quotes "
-                                      "BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+            refuseNewQuotes(true);
         m_app->window().close();
         QCOMPARE(m_app->window().isVisible(), refused);
         QTRY_COMPARE(bool(m_app->find("sheet")), refused);

@@ -133,6 +133,23 @@ private:
                            : QStringLiteral("bottomBar");
     }
 
+    static QQuickItem *stackOf(AppWindow &app)
+    {
+        return app.root()->property("stack").value<QQuickItem *>();
+    }
+
+    // Opens the fixture `name` through the Ui, as a screen opens a page or a
+    // dialog, and waits for a page to have arrived. The caller deletes the
+    // request.
+    static UiRequest *openFixture(AppWindow &app, const QString &name)
+    {
+        auto *request = new UiRequest;
+        request->m_url = fixture(name);
+        emit app.ui()->openRequested(request);
+        QTest::qWaitFor([&] { return !stackOf(app)->property("busy").toBool(); });
+        return request;
+    }
+
     static void evaluate(QObject *scope, const QString &expression)
     {
         QQmlExpression(qmlContext(scope), scope, expression).evaluate();
@@ -513,12 +530,9 @@ private slots:
     {
         AppWindow app;
         app.showAndWaitForFrame();
-        auto *stack = app.root()->property("stack").value<QQuickItem *>();
-        auto *request = new UiRequest;
-        request->m_url = fixture(QStringLiteral("HookPage.qml"));
-        emit app.ui()->openRequested(request);
+        QQuickItem *stack = stackOf(app);
+        UiRequest *request = openFixture(app, QStringLiteral("HookPage.qml"));
         auto *page = app.findAs<QQuickItem>(QStringLiteral("hookPage"));
-        QTRY_VERIFY(!stack->property("busy").toBool());
 
         QTest::keyClick(&app.window(), Qt::Key_Escape);
         QTest::keyClick(&app.window(), Qt::Key_Left, Qt::AltModifier);
@@ -539,14 +553,9 @@ private slots:
     {
         AppWindow app;
         app.showAndWaitForFrame();
-        auto *stack = app.root()->property("stack").value<QQuickItem *>();
-        auto *page = new UiRequest;
-        page->m_url = fixture(QStringLiteral("ValuePage.qml"));
-        emit app.ui()->openRequested(page);
-        QTRY_VERIFY(!stack->property("busy").toBool());
-        auto *dialog = new UiRequest;
-        dialog->m_url = fixture(QStringLiteral("ValueDialog.qml"));
-        emit app.ui()->openRequested(dialog);
+        QQuickItem *stack = stackOf(app);
+        UiRequest *page = openFixture(app, QStringLiteral("ValuePage.qml"));
+        UiRequest *dialog = openFixture(app, QStringLiteral("ValueDialog.qml"));
         QTRY_COMPARE(app.openPopups("QQuickDialog").size(), 1);
         QTRY_VERIFY(app.openPopups("QQuickDialog").constFirst()->property("opened").toBool());
 
