@@ -1,0 +1,62 @@
+#pragma once
+
+#include "main.h"
+#include "models.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace velmor {
+
+// A spreadsheet the import cannot read (not a workbook, a broken character
+// reference, a workbook too large to unpack). what() says why, in French.
+class VELMOR_APP_EXPORT CatalogImportError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The catalogue spreadsheet: one article per row, an optional header row
+// naming the columns (designation, reference, category, unit, price,
+// currency) in any order. Read from an XLSX workbook or from delimited text
+// (CSV, TXT), for the person's own import and for the maker's download.
+class VELMOR_APP_EXPORT CatalogImport
+{
+public:
+    // A sheet: rows of cell texts, column 1 first; rows may differ in length.
+    using Rows = QList<QStringList>;
+    enum class Field { name, reference, category, unit, price, currency };
+
+    // The articles of the file, nothing stored. A name ending in ".xlsx" (any
+    // case) is read as a workbook, anything else as delimited text. An empty
+    // currency cell gives `defaultCurrency`. Throws CatalogImportError for a
+    // file it cannot read.
+    static QList<Product> parse(const QByteArray &bytes, const QString &fileName,
+                                const QString &defaultCurrency);
+
+    // Stores the articles in one transaction and gives how many were
+    // processed. The maker's catalogue (`fromMaker`) replaces every article of
+    // the maker's file (remote ids "XL:<key>") and records the moment in
+    // `catalog_last_sync_local`; an own import updates the own article with
+    // the same name and reference, or adds one. Throws DbError, with nothing
+    // stored.
+    static int save(const QList<Product> &products, bool fromMaker);
+
+    // The steps of parse, for the tests.
+    static Rows readCsv(const QByteArray &bytes);
+    static Rows readXlsx(const QByteArray &bytes);
+    // Column letters to a column number from 0 ("A" 0, "Z" 25, "AA" 26).
+    static int col(const QString &letters);
+    static QString xmlText(const QString &text);
+    static QList<Product> toProducts(const Rows &rows, const QString &defaultCurrency);
+    static std::optional<Field> field(const QString &header);
+    static QString norm(const QString &text);
+    static double price(const QString &text);
+};
+
+} // namespace velmor
