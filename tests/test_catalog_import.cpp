@@ -245,6 +245,12 @@ private slots:
                                   "<si><t>Lampe</t><rPh sb=\"0\" eb=\"1\"><t>らんぷ</t></rPh>"
                                   "<phoneticPr fontId=\"1\"/></si>"))
             << Rows {{"Câble rigide", "Lampe", "Disjoncteur 20 A"}};
+        const QString deepRuns
+            = QStringLiteral("<r>").repeated(200'000) + QStringLiteral("</r>").repeated(200'000);
+        QTest::newRow("runs inside runs are not text") << makeWorkbookFromXml(
+            QStringLiteral("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+            QStringLiteral("<si><r><t>a</t><r><t>b</t></r></r>%1<t>c</t></si>").arg(deepRuns))
+                                                       << Rows {{"ac"}};
         QTest::newRow("empty shared strings count")
             << makeWorkbookFromXml(QStringLiteral("<row><c r=\"A1\" t=\"s\"><v>1</v></c></row>"),
                                    QStringLiteral("<si/><si><t>b</t></si>"))
@@ -338,6 +344,12 @@ private slots:
                          "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&a;</t></is></c>"
                          "</row></sheetData></worksheet>"}})
             << brokenSheet;
+        QString farCells;
+        for (int row = 1; row <= 400; ++row)
+            farCells += QStringLiteral("<row><c r=\"XFD%1\"><v>1</v></c></row>").arg(row);
+        QTest::newRow("a few bytes making millions of cells")
+            << makeWorkbookFromXml(farCells)
+            << QStringLiteral("le classeur dépasse 5 millions de cellules");
         QTest::newRow("unpacks past 200 MB") << workbookUnpackingTo(201'000'000) << tooLarge;
         QTest::newRow("lies about its unpacked size")
             << workbookLyingAboutItsSize()

@@ -128,6 +128,9 @@ Rows splitDelimited(QStringView text, QChar delimiter)
 constexpr qint64 unpackedLimit = 200'000'000;
 // Column XFD, the last one a spreadsheet can have.
 constexpr int columnLimit = 16384;
+// Cells of a sheet, empty ones up to each row's last cell included: a
+// hundred times a large catalogue, some hundred megabytes in memory.
+constexpr qsizetype cellLimit = 5'000'000;
 
 CatalogImportError notAWorkbook()
 {
@@ -137,6 +140,11 @@ CatalogImportError notAWorkbook()
 CatalogImportError tooLarge()
 {
     return CatalogImportError("le classeur dépasse 200 Mo une fois décompressé");
+}
+
+CatalogImportError tooManyCells()
+{
+    return CatalogImportError("le classeur dépasse 5 millions de cellules");
 }
 
 CatalogImportError damaged(const QString &member, qint64 line = 0)
@@ -226,16 +234,18 @@ QString sheetName(const QStringList &members)
 }
 
 // At the start of an <si> or <is>: the text of its <t> elements, also those of
-// rich-text runs (<r>), in order. Phonetic guides (<rPh>) are a reading aid
-// shown above the text, not part of it.
-QString runsText(XmlScanner &xml)
+// its rich-text runs (<r>), in order. Phonetic guides (<rPh>) are a reading
+// aid shown above the text, not part of it. Runs hold no runs: reading one
+// level only keeps a file of runs nested a million deep from exhausting the
+// stack.
+QString runsText(XmlScanner &xml, bool insideRun = false)
 {
     QString text;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"t")
             text += xml.readElementText();
-        else if (xml.name() == u"r")
-            text += runsText(xml);
+        else if (xml.name() == u"r" && !insideRun)
+            text += runsText(xml, true);
         else
             xml.skipCurrentElement();
     }
@@ -336,8 +346,14 @@ QStringList readRow(XmlScanner &xml, const QStringList &shared)
 Rows readSheet(const Part &part, const QStringList &shared)
 {
     Rows rows;
+    qsizetype cells = 0;
     forEachElement(part, u"row", [&](XmlScanner &xml) {
         QStringList row = readRow(xml, shared);
+        // A row holds every column up to its last cell: a few bytes of XML
+        // (one cell in column XFD) make thousands of cells in memory.
+        cells += row.size();
+        if (cells > cellLimit)
+            throw tooManyCells();
         if (!row.isEmpty())
             rows.append(std::move(row));
     });
