@@ -80,8 +80,12 @@ bool isLoopback(const QString &host)
 // Plain HTTP is left to a server on this machine, for trying the program.
 QString refusalOf(const QUrl &server)
 {
-    if (!server.isValid() || server.host().isEmpty())
-        return QStringLiteral("adresse du serveur illisible (%1)").arg(server.toString());
+    if (!server.isValid() || server.host().isEmpty()) {
+        // An invalid address has no text left to show.
+        const QString text = server.toString();
+        const QString unreadable = QStringLiteral("adresse du serveur illisible");
+        return text.isEmpty() ? unreadable : unreadable + QStringLiteral(" (%1)").arg(text);
+    }
     const QString scheme = server.scheme();
     if (scheme == QLatin1String("https")
         || (scheme == QLatin1String("http") && isLoopback(server.host())))
