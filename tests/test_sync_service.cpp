@@ -219,9 +219,10 @@ private slots:
             << etagV1 << modifiedV1 << ok(makeWorkbook({headerRow}), validatorsV2()) << both
             << QStringLiteral("Le fichier catalogue ZELMAQ est vide.") << earlierArticles << etagV1
             << modifiedV1 << earlierCheck;
+        // Refused from its head on, before the connection ends.
         QTest::newRow("announced over 50 MB")
-            << etagV1 << modifiedV1 << ok("PK", {{"Content-Length", "50000001"}}) << both
-            << tooLarge << earlierArticles << etagV1 << modifiedV1 << earlierCheck;
+            << etagV1 << modifiedV1 << ok("PK", {{"Content-Length", "50000001"}}, Delivery::trickle)
+            << both << tooLarge << earlierArticles << etagV1 << modifiedV1 << earlierCheck;
         QTest::newRow("over 50 MB without a length")
             << etagV1 << modifiedV1
             << ok(QByteArray(50'000'001, 'x'), validatorsV2(), Delivery::untilClose) << both
