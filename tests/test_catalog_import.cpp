@@ -275,6 +275,11 @@ private slots:
                          "<worksheet><sheetData><row><c><v>2</v></c></row></sheetData>"
                          "</worksheet>"}})
             << Rows {{"3"}};
+        QTest::newRow("comments, processing instructions, single quotes")
+            << makeWorkbookFromXml(QStringLiteral(
+                   "<!-- <row><c><v>0</v></c></row> --><row><?note x?><c r='B1' t='inlineStr' "
+                   "note=\"a>b\"><is><t>1 &gt; 0</t></is></c></row>"))
+            << Rows {{"", "1 > 0"}};
         QTest::newRow("no sheet") << makeZip({{QStringLiteral("xl/workbook.xml"), "<workbook/>"}})
                                   << Rows {};
     }
@@ -302,15 +307,28 @@ private slots:
                                    QStringLiteral("<si><t>&#12a;</t></si>"))
             << QStringLiteral(
                    "le classeur est endommagé (« xl/sharedStrings.xml », ligne 2 illisible)");
-        QTest::newRow("undeclared entity")
-            << makeWorkbookFromXml(QStringLiteral("<row><c r=\"A1\" t=\"inlineStr\"><is><t>"
-                                                  "a&nbsp;b</t></is></c></row>"))
-            << QStringLiteral(
-                   "le classeur est endommagé (« xl/worksheets/sheet1.xml », ligne 2 illisible)");
-        QTest::newRow("column beyond XFD")
-            << makeWorkbookFromXml(QStringLiteral("<row><c r=\"XFE1\"><v>1</v></c></row>"))
-            << QStringLiteral(
-                   "le classeur est endommagé (« xl/worksheets/sheet1.xml », ligne 2 illisible)");
+        const QString brokenSheet = QStringLiteral(
+            "le classeur est endommagé (« xl/worksheets/sheet1.xml », ligne 2 illisible)");
+        const QList<std::pair<const char *, QString>> brokenSheets = {
+            {"undeclared entity", "<row><c t=\"inlineStr\"><is><t>a&nbsp;b</t></is></c></row>"},
+            {"reference without semicolon",
+             "<row><c t=\"inlineStr\"><is><t>a &amp b</t></is></c></row>"},
+            {"reference beyond Unicode",
+             "<row><c t=\"inlineStr\"><is><t>&#x110000;</t></is></c></row>"},
+            {"empty reference", "<row><c t=\"inlineStr\"><is><t>&#x;</t></is></c></row>"},
+            {"element left open", "<row><c r=\"A1\"><v>1</v></row>"},
+            {"unquoted attribute", "<row><c r=A1><v>1</v></c></row>"},
+            {"comment left open", "<row><!-- <c r=\"A1\"><v>1</v></c></row>"},
+            {"column beyond XFD", "<row><c r=\"XFE1\"><v>1</v></c></row>"},
+        };
+        for (const auto &[name, sheetData] : brokenSheets)
+            QTest::newRow(name) << makeWorkbookFromXml(sheetData) << brokenSheet;
+        QTest::newRow("document type declaration")
+            << makeZip({{QStringLiteral("xl/worksheets/sheet1.xml"),
+                         "<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet [<!ENTITY a \"b\">]>"
+                         "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&a;</t></is></c>"
+                         "</row></sheetData></worksheet>"}})
+            << brokenSheet;
         QTest::newRow("unpacks past 200 MB") << workbookUnpackingTo(201'000'000) << tooLarge;
         QTest::newRow("lies about its unpacked size")
             << workbookLyingAboutItsSize()

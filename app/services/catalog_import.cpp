@@ -4,6 +4,7 @@
 #include "db.h"
 #include "format.h"
 #include "settings.h"
+#include "xml_scanner.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -11,7 +12,6 @@
 #include <QBuffer>
 #include <QHash>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -227,7 +227,7 @@ QString sheetName(const QStringList &members)
 // At the start of an <si> or <is>: the text of its <t> elements, also those of
 // rich-text runs (<r>), in order. Phonetic guides (<rPh>) are a reading aid
 // shown above the text, not part of it.
-QString runsText(QXmlStreamReader &xml)
+QString runsText(XmlScanner &xml)
 {
     QString text;
     while (xml.readNextStartElement()) {
@@ -249,19 +249,21 @@ template<typename Read> void forEachElement(const Part &part, QStringView elemen
 {
     if (part.text.trimmed().isEmpty())
         return;
-    QXmlStreamReader xml(part.text);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == element)
-            read(xml);
+    XmlScanner xml(part.text);
+    try {
+        while (xml.nextStartElement()) {
+            if (xml.name() == element)
+                read(xml);
+        }
+    } catch (const XmlError &error) {
+        throw damaged(part.name, error.line);
     }
-    if (xml.hasError())
-        throw damaged(part.name, xml.lineNumber());
 }
 
 QStringList readSharedStrings(const Part &part)
 {
     QStringList strings;
-    forEachElement(part, u"si", [&](QXmlStreamReader &xml) { strings.append(runsText(xml)); });
+    forEachElement(part, u"si", [&](XmlScanner &xml) { strings.append(runsText(xml)); });
     return strings;
 }
 
@@ -288,9 +290,9 @@ QString sharedString(const QStringList &shared, const QString &index)
 
 // At the start of a <c>: its text. Numbers, booleans and formula results are
 // the stored value as written.
-QString readCell(QXmlStreamReader &xml, const QStringList &shared)
+QString readCell(XmlScanner &xml, const QStringList &shared)
 {
-    const QString type = xml.attributes().value(QStringLiteral("t")).toString();
+    const QString type = xml.attribute(u"t");
     QString value;
     QString inlineText;
     while (xml.readNextStartElement()) {
@@ -310,7 +312,7 @@ QString readCell(QXmlStreamReader &xml, const QStringList &shared)
 
 // At the start of a <row>: its texts from column A to the last cell, empty
 // where no cell is; a later cell of the same column replaces an earlier one.
-QStringList readRow(QXmlStreamReader &xml, const QStringList &shared)
+QStringList readRow(XmlScanner &xml, const QStringList &shared)
 {
     QStringList cells;
     while (xml.readNextStartElement()) {
@@ -318,11 +320,9 @@ QStringList readRow(QXmlStreamReader &xml, const QStringList &shared)
             xml.skipCurrentElement();
             continue;
         }
-        const std::optional<int> column = cellColumn(xml.attributes().value(QStringLiteral("r")));
-        if (!column) {
-            xml.raiseError(QStringLiteral("column out of range"));
-            break;
-        }
+        const std::optional<int> column = cellColumn(xml.attribute(u"r"));
+        if (!column)
+            xml.fail();
         const QString text = readCell(xml, shared);
         if (cells.size() <= *column)
             cells.resize(*column + 1);
@@ -334,7 +334,7 @@ QStringList readRow(QXmlStreamReader &xml, const QStringList &shared)
 Rows readSheet(const Part &part, const QStringList &shared)
 {
     Rows rows;
-    forEachElement(part, u"row", [&](QXmlStreamReader &xml) {
+    forEachElement(part, u"row", [&](XmlScanner &xml) {
         QStringList row = readRow(xml, shared);
         if (!row.isEmpty())
             rows.append(std::move(row));
