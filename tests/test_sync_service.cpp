@@ -9,6 +9,8 @@
 #include "workbook.h"
 
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTest>
 #include <qcorotask.h>
 
@@ -357,6 +359,41 @@ private slots:
 
         QTEST(sync(service), "message");
         QCOMPARE(network.requests, requests);
+        checkEarlierRunKept(etagV1, modifiedV1);
+    }
+
+    // The maker's server is only ever reached this way.
+    void httpsWithATrustedCertificate()
+    {
+        storeEarlierRun({}, {});
+        const QSslConfiguration tls = LocalHttpServer::tlsFixture();
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        const auto restore
+            = qScopeGuard([before] { QSslConfiguration::setDefaultConfiguration(before); });
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificate(tls.localCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        LocalHttpServer server(tls);
+        server.answers << ok(catalogue(), validatorsV2());
+        QNetworkAccessManager network;
+        SyncService service(&network, server.url());
+
+        QCOMPARE(sync(service), QStringLiteral("Catalogue ZELMAQ mis à jour : 2 produits."));
+        QCOMPARE(articleNames(), downloadedArticles);
+    }
+
+    void untrustedCertificateIsRefused()
+    {
+        storeEarlierRun(etagV1, modifiedV1);
+        LocalHttpServer server(LocalHttpServer::tlsFixture());
+        server.answers << ok(catalogue(), validatorsV2());
+        QNetworkAccessManager network;
+        SyncService service(&network, server.url());
+
+        const QString message = sync(service);
+        QVERIFY2(message.startsWith(impossible({})) && message.contains("SSL"),
+                 qPrintable(message));
+        QCOMPARE(server.requests.size(), 0);
         checkEarlierRunKept(etagV1, modifiedV1);
     }
 
