@@ -1,7 +1,9 @@
+#include "background_work.h"
 #include "catalog_import.h"
 #include "clock.h"
 #include "config.h"
 #include "db.h"
+#include "fake_ui.h"
 #include "local_http_server.h"
 #include "settings.h"
 #include "sync_service.h"
@@ -412,6 +414,23 @@ private slots:
         QCOMPARE(storedSetting(etagKey), etagV1);
         QCOMPARE(storedSetting(modifiedKey), modifiedV1);
         QCOMPARE(storedSetting(checkKey), earlierCheck);
+    }
+
+    void startUpRunStoresQuietly()
+    {
+        storeEarlierRun({}, {});
+        LocalHttpServer server;
+        server.answers << ok(catalogue(), validatorsV2());
+        QNetworkAccessManager network;
+        SyncService service(&network, server.url());
+        FakeUi ui;
+
+        BackgroundWork work(shellBackgroundSteps(ui, service));
+        work.start();
+        QTRY_VERIFY(work.isFinished());
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(articleNames(), downloadedArticles);
+        QCOMPARE(ui.toasts, QStringList());
     }
 
     void serverFromTheEnvironment()

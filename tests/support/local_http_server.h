@@ -51,8 +51,8 @@ public:
     // http://127.0.0.1:<port>, or https:// over TLS.
     QUrl url() const;
 
-    // A self-signed certificate for 127.0.0.1 and localhost with its key, for
-    // a server; trusted by nobody unless a test adds it.
+    // A self-signed certificate for 127.0.0.1 and localhost (valid 2020 to
+    // 2120) with its key, for a server; trusted by nobody unless a test adds it.
     static QSslConfiguration tlsFixture();
 
     QQueue<Answer> answers;
