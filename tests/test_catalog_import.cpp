@@ -9,6 +9,7 @@
 #include <quazipfile.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QTest>
 
 #include <functional>
@@ -77,6 +78,14 @@ QStringList storedMaker()
 QStringList storedOwn()
 {
     return stored(false);
+}
+
+QByteArray catalogueFixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELMOR_FIXTURES_DIR "/catalog/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
 }
 
 // A workbook whose shared strings part, written at the fastest compression,
@@ -432,6 +441,33 @@ private slots:
         QFETCH(QString, fileName);
         QCOMPARE(lines(CatalogImport::parse(bytes, fileName, noCurrency)),
                  QStringList {"Câble|||pce|1250.5|XOF"});
+    }
+
+    // Files written by LibreOffice Calc and openpyxl (see
+    // fixtures/catalog/make_fixtures.sh), all of the same articles: a
+    // rich-text designation, a price written with a comma, an empty row,
+    // number cells, the typographic characters of French.
+    void readsFilesOfRealWriters_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("LibreOffice workbook") << "libreoffice.xlsx";
+        QTest::newRow("LibreOffice CSV, UTF-8") << "libreoffice-utf8.csv";
+        QTest::newRow("LibreOffice CSV, Windows-1252") << "libreoffice-windows1252.csv";
+        QTest::newRow("openpyxl workbook") << "openpyxl.xlsx";
+    }
+
+    void readsFilesOfRealWriters()
+    {
+        QFETCH(QString, fileName);
+        const QList<Product> products
+            = CatalogImport::parse(catalogueFixture(fileName), fileName, QStringLiteral("USD"));
+        QCOMPARE(lines(products),
+                 (QStringList {
+                     "Câble rigide 3G2,5|CR-325|Câblage|m|1250.5|USD",
+                     "Disjoncteur différentiel 40 A|DD-40|Protection|pce|89.9|EUR",
+                     "Boîte d’encastrement « Ø 67 »|BE-67|Appareillage|pce|12.5|EUR",
+                     "Lampe LED 9 W — blanc chaud||Éclairage|lot|4.75|XOF",
+                 }));
     }
 
     void ownImportUpdatesTheSameArticles()

@@ -68,7 +68,8 @@ QString decodeText(const QByteArray &bytes)
 // pieces; the earlier one on a tie, so ";" when none is there.
 QChar delimiterOf(QStringView text)
 {
-    QStringView firstLine = text.first(text.contains(u'\n') ? text.indexOf(u'\n') : text.size());
+    const qsizetype lineBreak = text.indexOf(u'\n');
+    QStringView firstLine = lineBreak < 0 ? text : text.first(lineBreak);
     if (firstLine.endsWith(u'\r'))
         firstLine.chop(1);
     QChar best = u';';
@@ -247,7 +248,7 @@ QString runsText(XmlScanner &xml)
 // empty part has nothing in it.
 template<typename Read> void forEachElement(const Part &part, QStringView element, Read read)
 {
-    if (part.text.trimmed().isEmpty())
+    if (QStringView(part.text).trimmed().isEmpty())
         return;
     XmlScanner xml(part.text);
     try {
@@ -268,7 +269,8 @@ QStringList readSharedStrings(const Part &part)
 }
 
 // The column of a cell reference such as "B12"; column A when the reference
-// is missing or has another form (cells written without one all land there).
+// is missing or has another form (cells written without one all land there);
+// none beyond the last column a spreadsheet can have.
 std::optional<int> cellColumn(QStringView reference)
 {
     const auto isLetter = [](QChar c) { return c >= u'A' && c <= u'Z'; };
