@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Velmor
 
 // The main action of a page: white icon and text on the primary colour
@@ -19,13 +20,10 @@ Button {
         color: root.down ? Qt.darker(Theme.primary, 1.25)
                : root.hovered || root.visualFocus ? Qt.lighter(Theme.primary, 1.15) : Theme.primary
     }
-    contentItem: Item {
-        implicitWidth: content.implicitWidth
-        implicitHeight: content.implicitHeight
-
+    // Centred in a wide button.
+    contentItem: RowLayout {
         IconText {
-            id: content
-            anchors.centerIn: parent
+            Layout.alignment: Qt.AlignHCenter
             iconName: root.iconName
             text: root.text
             color: "#FFFFFF"
