@@ -114,6 +114,22 @@ private slots:
         QCOMPARE(m_app->find("toast")->property("text").toString(), "Paramètres enregistrés.");
     }
 
+    // Tab walks down the form, which follows the focus.
+    void tabKeepsTheFocusInView()
+    {
+        type("company_name", "");
+        auto *form = m_app->findAs<QQuickItem>("settingsForm");
+        for (int press = 0; press < 40; ++press) {
+            QTest::keyClick(&m_app->window(), Qt::Key_Tab);
+            QQuickItem *focused = m_app->window().activeFocusItem();
+            QVERIFY(focused);
+            const QRectF shown = focused->mapRectToItem(form, focused->boundingRect());
+            QVERIFY2(shown.top() >= 0 && shown.bottom() <= form->height(),
+                     qPrintable(QString::number(press)));
+        }
+        QVERIFY(form->property("contentY").toReal() > 0);
+    }
+
     void anotherDestinationAsksAboutTypedFields_data()
     {
         QTest::addColumn<QString>("button");

@@ -134,6 +134,10 @@ FocusScope {
                 Material.accent: Theme.primary
                 onTextChanged: root.edit(text)
                 onContentHeightChanged: root.textHeight = contentHeight
+                // Tab walks the form, as from a single-line field, rather
+                // than typing a tab into the text.
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             }
         }
     }

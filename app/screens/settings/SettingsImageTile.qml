@@ -31,6 +31,9 @@ Card {
                 visible: root.tile.image !== ""
                 source: root.tile.image
                 fillMode: Image.PreserveAspectFit
+                // A drawn signature is wide and thin: scaled down without mipmaps its
+                // strokes break up.
+                mipmap: true
                 asynchronous: true
             }
             Icon {

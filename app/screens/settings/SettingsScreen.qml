@@ -33,6 +33,30 @@ Page {
         onCloseRequested: page.done(undefined)
     }
 
+    // Tab walks the whole form: the control that takes the focus is scrolled
+    // into view.
+    Connections {
+        target: page.Window.window
+
+        function onActiveFocusItemChanged() {
+            page.reveal(page.Window.activeFocusItem)
+        }
+    }
+
+    function reveal(item: Item) {
+        let parentItem = item
+        while (parentItem && parentItem !== form)
+            parentItem = parentItem.parent
+        if (!parentItem)
+            return
+        const top = item.mapToItem(flickable.contentItem, 0, 0).y - 16
+        const bottom = top + item.height + 32
+        if (top < flickable.contentY)
+            flickable.contentY = Math.max(0, top)
+        else if (bottom > flickable.contentY + flickable.height)
+            flickable.contentY = Math.min(bottom, flickable.contentHeight) - flickable.height
+    }
+
     Shortcut {
         sequence: "Ctrl+S"
         onActivated: settingsController.saveAll()
