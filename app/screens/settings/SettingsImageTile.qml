@@ -31,9 +31,11 @@ Card {
                 visible: root.tile.image !== ""
                 source: root.tile.image
                 fillMode: Image.PreserveAspectFit
-                // A drawn signature is wide and thin: scaled down without mipmaps its
-                // strokes break up.
-                mipmap: true
+                // Decoded near the size shown, smoothly: a drawn signature is
+                // wide with thin strokes, which break up when the whole picture
+                // is scaled down at drawing time.
+                sourceSize.width: 2 * width
+                sourceSize.height: 2 * height
                 asynchronous: true
             }
             Icon {
