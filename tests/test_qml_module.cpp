@@ -55,6 +55,14 @@ QVariantMap requiredSamples(const QString &name)
                 {"date", "05/03/2026"}};
     if (name == QLatin1String("QuoteTableHeader"))
         return {{"currency", "USD"}};
+    if (name == QLatin1String("SettingsImageTile"))
+        return {{"tile",
+                 QVariantMap {{"key", "signature_b64"},
+                              {"title", "Signature"},
+                              {"subtitle", "Dessinez-la ou importez une photo."},
+                              {"drawable", true},
+                              {"image", ""},
+                              {"removable", true}}}};
     return {};
 }
 
@@ -71,15 +79,27 @@ const QHash<QString, QByteArray> editorPieces = {
     {"ProductSuggestionsPopup", "ProductSuggestionsPopup { suggestions: editor.suggestions }"},
 };
 
+// The pieces of the settings page, each given the page's controller.
+const QHash<QString, QByteArray> settingsPieces = {
+    {"SettingsField", "SettingsField { controller: settings; key: \"company_name\" }"},
+    {"SettingsModeRow",
+     "SettingsModeRow { controller: settings; label: \"Imprévus\"; "
+     "key: \"contingency_value\"; mode: settings.contingencyMode }"},
+};
+
 // QML that holds the components needing other items of their scene.
 QByteArray host(const QString &name)
 {
     if (name == QLatin1String("UiHost"))
         return "import QtQuick.Controls\nimport Velmor\n"
                "Pane { StackView { id: stack } UiHost { stack: stack } }";
+    if (settingsPieces.contains(name))
+        return "import QtQuick\nimport Velmor\nItem {\nSettingsController { id: settings }\n"
+            + settingsPieces.value(name) + "\n}";
     if (editorPieces.contains(name))
         return "import QtQuick\nimport Velmor\nItem {\n"
-               "QuoteEditController { id: editor; Component.onCompleted: start(undefined, undefined) }\n"
+               "QuoteEditController { id: editor; Component.onCompleted: start(undefined, "
+               "undefined) }\n"
             + editorPieces.value(name) + "\n}";
     return {};
 }

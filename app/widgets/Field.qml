@@ -19,6 +19,9 @@ FocusScope {
     property int keyboardType: maxLines === 1 ? Field.Text : Field.Multiline
     property int maxLines: 1
     property bool readOnly: false
+    // Shown in an empty single-line field without a label, e.g. "0".
+    property string hint
+    property int horizontalAlignment: TextInput.AlignLeft
     readonly property bool multiline: keyboardType === Field.Multiline || maxLines !== 1
     readonly property Item editor: loader.item as Item
 
@@ -85,6 +88,8 @@ FocusScope {
             focus: true
             text: root.text
             readOnly: root.readOnly
+            placeholderText: root.hint
+            horizontalAlignment: root.horizontalAlignment
             font.pixelSize: Theme.bodySize + 1
             color: Theme.text
             leftPadding: 12
@@ -129,6 +134,10 @@ FocusScope {
                 Material.accent: Theme.primary
                 onTextChanged: root.edit(text)
                 onContentHeightChanged: root.textHeight = contentHeight
+                // Tab walks the form, as from a single-line field, rather
+                // than typing a tab into the text.
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             }
         }
     }

@@ -27,7 +27,9 @@ QtObject {
         "content_copy": 0xe14d,
         "delete": 0xe872,
         "description": 0xe873,
+        "edit": 0xe3c9,
         "first_page": 0xe5dc,
+        "image": 0xe3f4,
         "inventory_2": 0xe1a1,
         "last_page": 0xe5dd,
         "local_shipping": 0xe558,
@@ -47,6 +49,7 @@ QtObject {
         "share": 0xe80d,
         "shopping_cart": 0xe8cc,
         "support_agent": 0xf0e2,
+        "upload": 0xf09b,
         "verified": 0xef76
     })
 

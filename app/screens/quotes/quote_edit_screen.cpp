@@ -8,31 +8,13 @@
 #include "settings.h"
 #include "standard_dirs.h"
 #include "store_reader.h"
-
-#include <QBuffer>
-#include <QImageReader>
+#include "stored_image.h"
 
 #include <exception>
 
 namespace velmor {
 
 namespace {
-
-// The logo setting as an image address, when it is Base64 of a readable image.
-QString logoAddress(const QString &base64)
-{
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (base64.isEmpty() || !decoded)
-        return {};
-    QBuffer buffer;
-    buffer.setData(decoded.decoded);
-    QImageReader reader(&buffer);
-    if (!reader.canRead())
-        return {};
-    return QStringLiteral("data:image/%1;base64,%2")
-        .arg(QString::fromLatin1(reader.format()), QString::fromLatin1(decoded.decoded.toBase64()));
-}
 
 // A whole number of days, or 30.
 int daysOf(const QString &text)
@@ -191,7 +173,7 @@ void QuoteEditController::load(std::optional<qint64> id, std::optional<Quote> du
     m_quote = std::move(*quote);
     if (m_quote.items.isEmpty())
         m_quote.items << QuoteItem();
-    m_logo = logoAddress(Settings::instance().get(QStringLiteral("logo_b64")));
+    m_logo = storedImageAddress(Settings::instance().get(QStringLiteral("logo_b64")));
     fillFields();
     m_lines.reset();
     m_loaded = true;

@@ -36,7 +36,7 @@ Page {
     Component { id: catalogPage; BlankScreen { title: "Catalogue" } }
     Component { id: clientsPage; BlankScreen { title: "Clients" } }
     Component { id: contactPage; BlankScreen { title: "ZELMAQ" } }
-    Component { id: settingsPage; BlankScreen { title: "Paramètres" } }
+    Component { id: settingsPage; SettingsScreen {} }
 
     // The destination chosen while the page shown was asked to let go.
     property int pendingIndex: -1

@@ -1,0 +1,296 @@
+#include "settings_screen.h"
+
+#include "config.h"
+#include "currencies.h"
+#include "settings.h"
+#include "stored_image.h"
+
+#include <QVersionNumber>
+
+#include <exception>
+
+namespace velmor {
+
+namespace {
+
+// The settings typed in the form's fields, in the order they are stored.
+const QStringList fieldKeys = {
+    QStringLiteral("company_name"),      QStringLiteral("company_slogan"),
+    QStringLiteral("company_address"),   QStringLiteral("company_phone"),
+    QStringLiteral("company_email"),     QStringLiteral("company_website"),
+    QStringLiteral("company_legal"),     QStringLiteral("tax_label"),
+    QStringLiteral("tax_percent"),       QStringLiteral("labor_value"),
+    QStringLiteral("contingency_value"), QStringLiteral("validity_days"),
+    QStringLiteral("quote_prefix"),      QStringLiteral("payment_terms"),
+    QStringLiteral("footer_note"),
+};
+
+const QString laborModeKey = QStringLiteral("labor_mode");
+const QString contingencyModeKey = QStringLiteral("contingency_mode");
+const QString currencyKey = QStringLiteral("default_currency");
+const QString signatureKey = QStringLiteral("signature_b64");
+
+struct ImageTile
+{
+    QString key;
+    QString title;
+    QString subtitle;
+    bool drawable = false;
+};
+
+const QList<ImageTile> imageTiles = {
+    {QStringLiteral("logo_b64"), QStringLiteral("Logo"),
+     QStringLiteral("Affiché à gauche de l’en-tête.")},
+    {QStringLiteral("banner_b64"), QStringLiteral("Bannière d’en-tête"),
+     QStringLiteral("Image complète (ex. papier à en-tête). Remplace le texte de l’en-tête.")},
+    {signatureKey, QStringLiteral("Signature"),
+     QStringLiteral("Dessinez-la ou importez une photo."), true},
+    {QStringLiteral("stamp_b64"), QStringLiteral("Cachet / sceau"),
+     QStringLiteral("Photo ou scan, de préférence sur fond blanc.")},
+};
+
+QString rateKey(const QString &code)
+{
+    return QStringLiteral("rate_") + code;
+}
+
+} // namespace
+
+SettingsController::SettingsController(QObject *parent)
+    : QObject(parent)
+{
+    const Settings &settings = Settings::instance();
+    for (const QString &key : formKeys())
+        m_texts.insert(key, settings.get(key));
+    m_laborMode = modeOf(settings.get(laborModeKey));
+    m_contingencyMode = modeOf(settings.get(contingencyModeKey));
+}
+
+void SettingsController::setUi(Ui *ui)
+{
+    if (m_ui == ui)
+        return;
+    m_ui = ui;
+    emit uiChanged();
+}
+
+QVariantList SettingsController::images() const
+{
+    QVariantList tiles;
+    for (const ImageTile &tile : imageTiles) {
+        const QString stored = Settings::instance().get(tile.key);
+        tiles << QVariantMap {{QStringLiteral("key"), tile.key},
+                              {QStringLiteral("title"), tile.title},
+                              {QStringLiteral("subtitle"), tile.subtitle},
+                              {QStringLiteral("drawable"), tile.drawable},
+                              {QStringLiteral("image"), storedImageAddress(stored)},
+                              {QStringLiteral("removable"), !stored.isEmpty()}};
+    }
+    return tiles;
+}
+
+QStringList SettingsController::currencyOptions() const
+{
+    QStringList options;
+    for (const Currency &entry : currencies())
+        options << entry.label();
+    return options;
+}
+
+// A stored code outside the table shows the dollar; the stored text stays
+// until another entry is chosen.
+int SettingsController::currencyIndex() const
+{
+    const QString stored = Settings::instance().get(currencyKey);
+    const QList<Currency> &table = currencies();
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const Currency &entry) { return entry.code == stored; });
+    return found == table.end() ? 0 : int(found - table.begin());
+}
+
+void SettingsController::setLaborMode(int mode)
+{
+    setMode(m_laborMode, mode);
+}
+
+void SettingsController::setContingencyMode(int mode)
+{
+    setMode(m_contingencyMode, mode);
+}
+
+void SettingsController::setMode(AmountMode &mode, int index)
+{
+    const AmountMode chosen = index == 1 ? AmountMode::amount : AmountMode::percent;
+    if (mode == chosen)
+        return;
+    mode = chosen;
+    setDirty(true);
+    emit modesChanged();
+}
+
+QStringList SettingsController::rateCodes() const
+{
+    QStringList codes;
+    for (const Currency &entry : currencies()) {
+        if (entry.code != QLatin1String("USD"))
+            codes << entry.code;
+    }
+    return codes;
+}
+
+// The person sees the release, not the build number of the version block.
+QString SettingsController::versionLine() const
+{
+    const QVersionNumber release
+        = QVersionNumber::fromString(QString::fromUtf8(config::version)).normalized();
+    const QVersionNumber shown(release.majorVersion(), release.minorVersion(),
+                               release.microVersion());
+    return QStringLiteral("Velmor Devis ") + shown.toString()
+        + QStringLiteral(" · ZELMAQ GROUP SARL");
+}
+
+QString SettingsController::makerAddress() const
+{
+    return QString::fromUtf8(config::contactWeb);
+}
+
+QString SettingsController::text(const QString &key) const
+{
+    return m_texts.value(key);
+}
+
+void SettingsController::edit(const QString &key, const QString &text)
+{
+    const auto field = m_texts.find(key);
+    if (field == m_texts.end() || *field == text)
+        return;
+    *field = text;
+    setDirty(true);
+}
+
+bool SettingsController::saveAll()
+{
+    Settings::Entries entries;
+    for (const QString &key : formKeys())
+        entries.append({key, m_texts.value(key).trimmed()});
+    entries.append({laborModeKey, storedName(m_laborMode)});
+    entries.append({contingencyModeKey, storedName(m_contingencyMode)});
+    if (!tryStore([&] { Settings::instance().setMany(entries); }))
+        return false;
+    setDirty(false);
+    m_ui->toast(QStringLiteral("Paramètres enregistrés."));
+    emit saved();
+    return true;
+}
+
+void SettingsController::chooseCurrency(int index)
+{
+    if (index < 0 || index >= currencies().size())
+        return;
+    tryStore([&] { Settings::instance().set(currencyKey, currencies().at(index).code); });
+    emit currencyChanged();
+}
+
+QCoro::Task<> SettingsController::pickImage(QString key)
+{
+    QPointer self(this);
+    QList<PickedFile> files;
+    try {
+        files = co_await m_ui->pickFiles(FileFilter {{}, true}, false);
+    } catch (const std::exception &error) {
+        if (self)
+            m_ui->toast(QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (!self || files.isEmpty())
+        co_return;
+    if (files.first().bytes.size() > maxImageBytes) {
+        m_ui->toast(QStringLiteral("Image trop lourde (2 Mo maximum)."));
+        co_return;
+    }
+    storeImage(key, files.first().bytes);
+}
+
+void SettingsController::removeImage(const QString &key)
+{
+    storeImage(key, {});
+}
+
+// A drawn signature has no size limit: the pad makes it, not a file.
+QCoro::Task<> SettingsController::drawSignature()
+{
+    QPointer self(this);
+    const QVariantMap title {{QStringLiteral("title"), QStringLiteral("Ma signature")}};
+    const QVariant drawn = co_await m_ui->open(QStringLiteral("SignatureScreen"), title);
+    if (!self)
+        co_return;
+    const QByteArray png = drawn.toByteArray();
+    // An empty pad keeps the signature already stored.
+    if (!png.isEmpty())
+        storeImage(signatureKey, png);
+}
+
+QCoro::Task<> SettingsController::leave()
+{
+    if (!m_dirty) {
+        emit closeRequested();
+        co_return;
+    }
+    QPointer self(this);
+    const QVariant answer = co_await m_ui->open(QStringLiteral("SettingsLeaveDialog"));
+    if (!self)
+        co_return;
+    const QString choice = answer.toString();
+    if (choice == QLatin1String("discard") || (choice == QLatin1String("save") && saveAll()))
+        emit closeRequested();
+}
+
+void SettingsController::pickImageClicked(const QString &key)
+{
+    pickImage(key);
+}
+
+void SettingsController::drawSignatureClicked()
+{
+    drawSignature();
+}
+
+void SettingsController::backRequested()
+{
+    leave();
+}
+
+QStringList SettingsController::formKeys() const
+{
+    QStringList keys = fieldKeys;
+    for (const QString &code : rateCodes())
+        keys << rateKey(code);
+    return keys;
+}
+
+void SettingsController::setDirty(bool dirty)
+{
+    if (m_dirty == dirty)
+        return;
+    m_dirty = dirty;
+    emit dirtyChanged();
+}
+
+void SettingsController::storeImage(const QString &key, const QByteArray &bytes)
+{
+    tryStore([&] { Settings::instance().set(key, QString::fromLatin1(bytes.toBase64())); });
+    emit imagesChanged();
+}
+
+bool SettingsController::tryStore(const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const std::exception &error) {
+        m_ui->toast(QString::fromUtf8(error.what()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmor

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "main.h"
+#include "models.h"
+#include "ui.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+#include <functional>
+
+namespace velmor {
+
+// The settings page: the company's identity, its images, the defaults of new
+// quotes and the exchange rates. The images and the default currency are
+// stored as soon as they are chosen; the typed fields, the two amount modes
+// and the rates wait for saveAll. Leaving with typed changes asks whether to
+// store them rather than dropping what was typed.
+class VELMOR_APP_EXPORT SettingsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(velmor::Ui *ui READ ui WRITE setUi NOTIFY uiChanged)
+    Q_PROPERTY(bool dirty READ isDirty NOTIFY dirtyChanged)
+    // One entry per image tile, in their order: key, title, subtitle,
+    // drawable (the signature), image (an address, empty for the placeholder),
+    // removable (something is stored, readable or not).
+    Q_PROPERTY(QVariantList images READ images NOTIFY imagesChanged)
+    Q_PROPERTY(QStringList currencyOptions READ currencyOptions CONSTANT)
+    Q_PROPERTY(int currencyIndex READ currencyIndex NOTIFY currencyChanged)
+    // 0 for percent ("%"), 1 for amount ("Montant").
+    Q_PROPERTY(int laborMode READ laborMode WRITE setLaborMode NOTIFY modesChanged)
+    Q_PROPERTY(
+        int contingencyMode READ contingencyMode WRITE setContingencyMode NOTIFY modesChanged)
+    // The currencies that have a rate field (all but the dollar), in table order.
+    Q_PROPERTY(QStringList rateCodes READ rateCodes CONSTANT)
+    Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
+    Q_PROPERTY(QString makerAddress READ makerAddress CONSTANT)
+
+public:
+    // Pictures are refused above this many bytes (decimal megabytes).
+    static constexpr qsizetype maxImageBytes = 2'000'000;
+
+    // Reads the stored values into the fields.
+    explicit SettingsController(QObject *parent = nullptr);
+
+    Ui *ui() const { return m_ui; }
+    void setUi(Ui *ui);
+    bool isDirty() const { return m_dirty; }
+    QVariantList images() const;
+    QStringList currencyOptions() const;
+    int currencyIndex() const;
+    int laborMode() const { return int(m_laborMode); }
+    int contingencyMode() const { return int(m_contingencyMode); }
+    void setLaborMode(int mode);
+    void setContingencyMode(int mode);
+    QStringList rateCodes() const;
+    QString versionLine() const;
+    QString makerAddress() const;
+
+    // The field of `key` (a setting of the form, or "rate_" + code), as typed.
+    Q_INVOKABLE QString text(const QString &key) const;
+    Q_INVOKABLE void edit(const QString &key, const QString &text);
+
+    // Stores every field, the rates and the modes in one batch; false when
+    // the store refused it (the person is told why).
+    Q_INVOKABLE bool saveAll();
+    Q_INVOKABLE void chooseCurrency(int index);
+    QCoro::Task<> pickImage(QString key);
+    Q_INVOKABLE void removeImage(const QString &key);
+    QCoro::Task<> drawSignature();
+    // Closes the page, asking first about typed changes: stored, dropped, or
+    // the page stays when the question is dismissed or the store refuses.
+    QCoro::Task<> leave();
+
+    // Gestures of the view.
+    Q_INVOKABLE void pickImageClicked(const QString &key);
+    Q_INVOKABLE void drawSignatureClicked();
+    Q_INVOKABLE void backRequested();
+
+signals:
+    void uiChanged();
+    void dirtyChanged();
+    void imagesChanged();
+    void currencyChanged();
+    void modesChanged();
+    // After each save-all that reached the store.
+    void saved();
+    // The page may go.
+    void closeRequested();
+
+private:
+    QStringList formKeys() const;
+    void setMode(AmountMode &mode, int index);
+    void setDirty(bool dirty);
+    void storeImage(const QString &key, const QByteArray &bytes);
+    // Runs a write of the store; a refusal is told with its reason.
+    bool tryStore(const std::function<void()> &write);
+
+    QPointer<Ui> m_ui;
+    QHash<QString, QString> m_texts;
+    AmountMode m_laborMode = AmountMode::percent;
+    AmountMode m_contingencyMode = AmountMode::percent;
+    bool m_dirty = false;
+};
+
+} // namespace velmor

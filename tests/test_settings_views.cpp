@@ -1,0 +1,309 @@
+#include "app_window.h"
+#include "pdf_service.h"
+#include "qml_ui.h"
+#include "quote_fixtures.h"
+#include "settings.h"
+#include "startup.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A logo and a round stamp as a small firm would have them.
+QImage logo()
+{
+    QImage image(160, 160, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x0D, 0x3B, 0x8C));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(image.rect(), 30, 30);
+    painter.setPen(QColor(0xFF, 0xC1, 0x07));
+    QFont font;
+    font.setPixelSize(72);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, "EK");
+    return image;
+}
+
+QImage stamp()
+{
+    QImage image(200, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x1E, 0x4F, 0xC8), 6));
+    painter.drawEllipse(QRectF(10, 10, 180, 180));
+    painter.drawEllipse(QRectF(30, 30, 140, 140));
+    QFont font;
+    font.setPixelSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, "ÉLECTRO\nKIVU\nGoma");
+    return image;
+}
+
+} // namespace
+
+// The settings page and the signature pad as the person uses them: the pad
+// drawn with the mouse, the keyboard, and the question when leaving.
+class TestSettingsViews : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppWindow> m_app;
+
+    QQuickItem *stack() const { return m_app->root()->property("stack").value<QQuickItem *>(); }
+
+    void click(const QString &name)
+    {
+        QObject *button = m_app->find(name);
+        QVERIFY2(button, qPrintable(name));
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+    }
+
+    // The pad pushed from the signature tile, with a stroke drawn on it.
+    void drawOnThePad()
+    {
+        click("drawButton");
+        QTRY_VERIFY(m_app->find("pad"));
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        auto *pad = m_app->findAs<QQuickItem>("pad");
+        const QPoint start = pad->mapToScene({40, 60}).toPoint();
+        QTest::mousePress(&m_app->window(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(&m_app->window(), start + QPoint(step * 20, (step % 3) * 15));
+        QTest::mouseRelease(&m_app->window(), Qt::LeftButton, {}, start + QPoint(200, 15));
+        QVERIFY(!pad->property("empty").toBool());
+    }
+
+    void type(const QString &key, const QString &text)
+    {
+        auto *field = m_app->findAs<QQuickItem>(key);
+        QVERIFY2(field, qPrintable(key));
+        auto *editor = field->property("editor").value<QQuickItem *>();
+        editor->forceActiveFocus();
+        QVERIFY(QMetaObject::invokeMethod(editor, "selectAll"));
+        for (const QChar character : text)
+            QTest::keyClick(&m_app->window(), character.toLatin1());
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppWindow>();
+        QVERIFY(m_app->showAndWaitForFrame());
+        Settings::instance().set("signature_b64", "c2lnbg==");
+        QObject *home = m_app->find("home");
+        QVERIFY(QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, 5)));
+        QTRY_VERIFY(m_app->find("settingsForm"));
+    }
+
+    void cleanup() { m_app.reset(); }
+
+    // The drawing crosses from the pad to the settings as PNG bytes.
+    void aSignatureDrawnOnThePadIsStored()
+    {
+        drawOnThePad();
+        click("validateButton");
+        QTRY_COMPARE(stack()->property("depth").toInt(), 1);
+        QTRY_VERIFY(Settings::instance().get("signature_b64") != "c2lnbg==");
+        const QByteArray png
+            = QByteArray::fromBase64(Settings::instance().get("signature_b64").toLatin1());
+        const QImage image = QImage::fromData(png, "PNG");
+        QVERIFY(!image.isNull());
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(image.width(), 200 + 19);
+    }
+
+    void leavingThePadKeepsTheSignature_data()
+    {
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("Effacer, then validate") << true;
+    }
+
+    void leavingThePadKeepsTheSignature()
+    {
+        QFETCH(bool, cleared);
+        drawOnThePad();
+        if (cleared) {
+            click("clearButton");
+            click("validateButton");
+        } else {
+            QTest::keyClick(&m_app->window(), Qt::Key_Escape);
+        }
+        QTRY_COMPARE(stack()->property("depth").toInt(), 1);
+        QCOMPARE(Settings::instance().get("signature_b64"), "c2lnbg==");
+    }
+
+    void ctrlSSaves()
+    {
+        type("company_name", "Volta SARL");
+        QTest::keyClick(&m_app->window(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Settings::instance().get("company_name"), "Volta SARL");
+        QCOMPARE(m_app->find("toast")->property("text").toString(), "Paramètres enregistrés.");
+    }
+
+    // Tab walks down the form, which follows the focus.
+    void tabKeepsTheFocusInView()
+    {
+        type("company_name", "");
+        auto *form = m_app->findAs<QQuickItem>("settingsForm");
+        for (int press = 0; press < 40; ++press) {
+            QTest::keyClick(&m_app->window(), Qt::Key_Tab);
+            QQuickItem *focused = m_app->window().activeFocusItem();
+            QVERIFY(focused);
+            const QRectF shown = focused->mapRectToItem(form, focused->boundingRect());
+            QVERIFY2(shown.top() >= 0 && shown.bottom() <= form->height(),
+                     qPrintable(QString::number(press)));
+        }
+        QVERIFY(form->property("contentY").toReal() > 0);
+    }
+
+    // Pictures of the page filled in, of the pad with a signature and of a
+    // quote made afterwards, written to the folder named by VELMOR_SCREENSHOTS
+    // (skipped without it).
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("VELMOR_SCREENSHOTS names no folder");
+        QDir().mkpath(folder);
+        const auto shoot = [&](const QString &name) {
+            QTest::qWait(400); // transitions and images
+            QVERIFY(m_app->window().grabWindow().save(folder + "/" + name + ".png"));
+        };
+        Settings::instance().setMany({
+            {"company_name", "Électro Kivu SARL"},
+            {"company_slogan", "Électricité · Solaire · Vidéosurveillance"},
+            {"company_address", "12, avenue du Lac, Himbi, Goma"},
+            {"company_phone", "+243 990 000 001 / +243 810 000 002"},
+            {"company_email", "contact@electro-kivu.example"},
+            {"company_website", "www.electro-kivu.example"},
+            {"company_legal", "RCCM CD/GOM/RCCM/21-B-00123 · Id. Nat. 5-93-N12345K"},
+            {"logo_b64", QString::fromLatin1(pngOf(logo()).toBase64())},
+            {"stamp_b64", QString::fromLatin1(pngOf(stamp()).toBase64())},
+            {"contingency_mode", "amount"},
+            {"contingency_value", "50"},
+            {"labor_value", "15"},
+            {"footer_note", "Equity BCDC 00012-0456789-01 · M-Pesa +243 990 000 001"},
+            {"rate_CDF", "2800"},
+            {"rate_EUR", "0,92"},
+            {"rate_XAF", "605"},
+        });
+        // The shell reads the page afresh.
+        QVERIFY(QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 0)));
+        QTRY_VERIFY(!m_app->find("settingsForm"));
+        QVERIFY(QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 5)));
+        QTRY_VERIFY(m_app->find("settingsForm"));
+
+        click("drawButton");
+        QTRY_VERIFY(m_app->find("pad"));
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        auto *pad = m_app->findAs<QQuickItem>("pad");
+        const auto stroke = [&](const std::function<QPointF(double)> &at, int steps) {
+            QTest::mousePress(&m_app->window(), Qt::LeftButton, {},
+                              pad->mapToScene(at(0)).toPoint());
+            for (int step = 1; step <= steps; ++step)
+                QTest::mouseMove(&m_app->window(),
+                                 pad->mapToScene(at(double(step) / steps)).toPoint());
+            QTest::mouseRelease(&m_app->window(), Qt::LeftButton, {},
+                                pad->mapToScene(at(1)).toPoint());
+        };
+        const double w = pad->width(), h = pad->height();
+        stroke(
+            [&](double t) {
+                return QPointF(w * (0.2 + 0.45 * t) + 30 * std::sin(t * 20),
+                               h * 0.5 - 60 * std::sin(t * 10) * (1 - t) + 40 * std::cos(t * 20));
+            },
+            120);
+        stroke([&](double t) { return QPointF(w * (0.18 + 0.55 * t), h * 0.68 - 20 * t); }, 30);
+        shoot("signature-pad");
+        click("validateButton");
+        QTRY_COMPARE(stack()->property("depth").toInt(), 1);
+        shoot("settings-top");
+        auto *form = m_app->findAs<QQuickItem>("settingsForm");
+        form->setProperty("contentY", 560);
+        shoot("settings-defaults");
+        form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
+        shoot("settings-rates");
+
+        Quote quote;
+        quote.number = "DEV-2026-0007";
+        quote.date = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+        quote.clientName = "Hôtel des Volcans";
+        quote.clientAddress = "Boulevard Kanyamuhanga, Goma";
+        quote.subject = "Installation solaire 5 kWc";
+        quote.currency = "USD";
+        quote.laborValue = 15;
+        quote.contingencyMode = AmountMode::amount;
+        quote.contingencyValue = 50;
+        quote.taxPercent = 16;
+        quote.items
+            = {line("Panneau solaire 550 W monocristallin", 10, 145),
+               line("Onduleur hybride 5 kW", 1, 980), line("Batterie lithium 5 kWh", 2, 1350)};
+        QByteArray pdf = PdfService::build(quote, DocType::quote);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        QCOMPARE(document.status(), QPdfDocument::Status::Ready);
+        const QSizeF page = document.pagePointSize(0) * 1.2;
+        QVERIFY(document.render(0, page.toSize()).save(folder + "/quote-with-identity.png"));
+    }
+
+    void anotherDestinationAsksAboutTypedFields_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Enregistrer") << "saveButton"
+                                     << "Volta SARL";
+        QTest::newRow("Ne pas enregistrer") << "discardButton"
+                                            << "Mon entreprise";
+    }
+
+    void anotherDestinationAsksAboutTypedFields()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        type("company_name", "Volta SARL");
+        QObject *home = m_app->find("home");
+        QVERIFY(QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, 0)));
+        QTRY_COMPARE(m_app->openPopups("QQuickDialog").size(), 1);
+        QObject *dialog = m_app->openPopups("QQuickDialog").constFirst();
+        QCOMPARE(home->property("currentIndex").toInt(), 5);
+        QVERIFY(QMetaObject::invokeMethod(findDescendant(dialog, button), "clicked"));
+        QTRY_COMPARE(home->property("currentIndex").toInt(), 0);
+        QCOMPARE(Settings::instance().get("company_name"), name);
+    }
+};
+
+QTEST_MAIN(TestSettingsViews)
+#include "test_settings_views.moc"
