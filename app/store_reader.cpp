@@ -1,9 +1,10 @@
 #include "store_reader.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSqlQuery>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcorofuture.h>
+#include <qcorosignal.h>
 
 #include <atomic>
 #include <exception>
@@ -70,7 +71,11 @@ QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read)
     std::exception_ptr failure;
     // The global pool's threads are joined when the application object ends,
     // so a read still running then finishes before the program does.
-    co_await QtConcurrent::run([&] {
+    // The watcher resumes this coroutine from the event loop even when the
+    // worker is done before the wait starts: the caller always gets control
+    // back first, whatever the speed of the threads.
+    QFutureWatcher<void> watcher;
+    watcher.setFuture(QtConcurrent::run([&] {
         try {
             StoreReader reader(path);
             read(reader);
@@ -78,7 +83,8 @@ QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read)
             // Carried to the calling thread and thrown again there.
             failure = std::current_exception();
         }
-    });
+    }));
+    co_await qCoro(&watcher, &QFutureWatcher<void>::finished);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -42,7 +42,8 @@ private:
 // Runs `read` on a worker thread with a StoreReader of its own on the store's
 // file, and ends on the calling thread, once the reader is closed and the
 // worker done, with the exception `read` threw if any (a DbError when the
-// file could not be opened or read).
+// file could not be opened or read). It always ends from the event loop,
+// never inside the call that starts it.
 VELMOR_APP_EXPORT QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read);
 
 // readOnWorker that gives back what `read` returned. The object that awaits
