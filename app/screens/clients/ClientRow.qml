@@ -21,16 +21,18 @@ ItemDelegate {
     rightPadding: deletable ? 6 : 16
     topPadding: 8
     bottomPadding: 8
-    highlighted: ListView.isCurrentItem && ListView.view.activeFocus
+    highlighted: ListView.isCurrentItem && (ListView.view?.activeFocus ?? false)
     onPressAndHold: {
         if (deletable)
             deleteRequested()
     }
 
-    TapHandler {
+    // Takes the right button only: the left one still reaches the row.
+    MouseArea {
+        anchors.fill: parent
         acceptedButtons: Qt.RightButton
         enabled: row.deletable
-        onTapped: row.deleteRequested()
+        onClicked: row.deleteRequested()
     }
 
     contentItem: RowLayout {

@@ -24,6 +24,16 @@ Page {
 
     Component.onCompleted: controller.reload()
 
+    // A popup closing gives the focus back to the window, not to the list.
+    Connections {
+        target: controller
+
+        function onDialogClosed() {
+            if (list.visible)
+                list.forceActiveFocus()
+        }
+    }
+
     header: TitleBar {
         title: page.title
     }
@@ -68,9 +78,24 @@ Page {
                 bottomMargin: 88
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
-                Keys.onReturnPressed: controller.rowClicked(currentIndex)
-                Keys.onEnterPressed: controller.rowClicked(currentIndex)
-                Keys.onDeletePressed: controller.deleteClicked(currentIndex)
+                // A new search leaves no row current: the list takes the
+                // first one with the focus, and a key without a row does
+                // nothing.
+                onActiveFocusChanged: {
+                    if (activeFocus && currentIndex < 0 && count > 0)
+                        currentIndex = 0
+                }
+                Keys.onReturnPressed: editCurrent()
+                Keys.onEnterPressed: editCurrent()
+                Keys.onDeletePressed: {
+                    if (currentIndex >= 0)
+                        controller.deleteClicked(currentIndex)
+                }
+
+                function editCurrent() {
+                    if (currentIndex >= 0)
+                        controller.rowClicked(currentIndex)
+                }
 
                 delegate: ClientRow {
                     id: row

@@ -47,6 +47,7 @@ QCoro::Task<> ClientsController::edit(Client client)
     const QVariantMap typed = (co_await m_ui->open(QStringLiteral("ClientDialog"), fields)).toMap();
     if (!self)
         co_return;
+    emit dialogClosed();
     const auto text = [&](const char *key) { return typed.value(QLatin1String(key)).toString(); };
     // Dismissed, or closed with a blank name: nothing is stored.
     std::optional<Client> edited
@@ -60,7 +61,10 @@ QCoro::Task<> ClientsController::remove(Client client)
     QPointer self(this);
     const QString question = QStringLiteral("Supprimer ") + client.name + QStringLiteral(" ?");
     const bool confirmed = co_await m_ui->confirm(question, QStringLiteral("Supprimer"));
-    if (self && confirmed)
+    if (!self)
+        co_return;
+    emit dialogClosed();
+    if (confirmed)
         store([&] { AppDb::instance().deleteClient(*client.id); });
 }
 

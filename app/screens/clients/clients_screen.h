@@ -57,6 +57,9 @@ signals:
     void uiChanged();
     void searchChanged();
     void readyChanged();
+    // The client dialog or the question has closed: the person is back on
+    // the list.
+    void dialogClosed();
 
 private:
     // Runs `change` on the store and reloads the list; a refusal is shown
