@@ -20,10 +20,10 @@ Dialog {
     parent: Overlay.overlay
     // The window area; none while the popup is being made.
     readonly property real areaWidth: parent ? parent.width : 0
-    readonly property real areaHeight: parent ? parent.height : 0
     anchors.centerIn: parent
     width: Math.min(implicitWidth, areaWidth - 24)
-    height: Math.min(implicitHeight, areaHeight - 24)
+    // Never taller than the window: the body scrolls instead.
+    margins: 12
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -32,10 +32,13 @@ Dialog {
     onOpened: fields.focusName()
     onAccepted: done({ name: fields.name, phone: fields.phone, email: fields.email, address: fields.address })
 
-    contentItem: ScrollView {
+    // The body is 420 wide and scrolls when the window is too low for it.
+    contentWidth: 420
+    contentHeight: fields.implicitHeight
+
+    ScrollView {
         id: body
-        implicitWidth: 420
-        implicitHeight: fields.implicitHeight
+        anchors.fill: parent
         contentWidth: availableWidth
         clip: true
 
