@@ -385,14 +385,30 @@ void AppDb::transaction(const std::function<void()> &work)
 
 QList<Client> AppDb::clients(const QString &search)
 {
-    QString where;
+    return clientsPage(search, nullptr, -1);
+}
+
+QList<Client> AppDb::clientsPage(const QString &search, const Client *after, int limit)
+{
+    // A name read as NULL is an empty name in the record: the page's key
+    // compares it as one, or the page after such a client would skip them all.
+    const QString sortName = QStringLiteral("COALESCE(name, '') COLLATE NOCASE");
+    QStringList conditions;
     QVariantList args;
     if (!search.isEmpty()) {
-        where = QStringLiteral("name LIKE ? OR phone LIKE ?");
-        args = repeated(likePattern(search), 2);
+        conditions << QStringLiteral("(name LIKE ? OR phone LIKE ?)");
+        args << repeated(likePattern(search), 2);
     }
-    return records<Client>(
-        selectSql(QStringLiteral("clients"), where, QStringLiteral("name COLLATE NOCASE")), args);
+    if (after) {
+        conditions << QStringLiteral("(%1 > ? OR (%1 = ? AND id > ?))").arg(sortName);
+        args << after->name << after->name << after->id.value_or(0);
+    }
+    const QString sql
+        = selectSql(QStringLiteral("clients"), conditions.join(QStringLiteral(" AND ")),
+                    sortName + QStringLiteral(", id"))
+        + QStringLiteral(" LIMIT ?");
+    args << limit;
+    return records<Client>(sql, args);
 }
 
 void AppDb::saveClient(Client &client)

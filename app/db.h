@@ -154,7 +154,13 @@ public:
             record.id = insert(table, values);
     }
 
+    // Every client whose name or phone holds `search` (all when empty), by
+    // name in any case, then in the order they were made.
     QList<Client> clients(const QString &search = {});
+    // A page of that list: at most `limit` clients (all of them when `limit` is
+    // negative) that come after `after` (its name and id), or from the first
+    // one when there is none. A screen shows the list a page at a time.
+    QList<Client> clientsPage(const QString &search, const Client *after, int limit);
     // A new client gets its id.
     void saveClient(Client &client);
     void deleteClient(qint64 id);

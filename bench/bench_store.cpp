@@ -127,6 +127,11 @@ int main(int argc, char **argv)
     measure("quotes_list", [&] { sink += db.quotes().size(); });
     measure("quotes_search", [&] { sink += db.quotes(QStringLiteral("dupont")).size(); });
     measure("products_all", [&] { sink += db.products().size(); });
+    measure("clients_first_page", [&] { sink += db.clientsPage({}, nullptr, 100).size(); });
+    const Client hundredth = db.clientsPage({}, nullptr, 100).constLast();
+    measure("clients_next_page", [&] { sink += db.clientsPage({}, &hundredth, 100).size(); });
+    measure("clients_search_first_page",
+            [&] { sink += db.clientsPage(QStringLiteral("dupont"), nullptr, 100).size(); });
     measure("sites_list", [&] { sink += SiteDb::instance().sites().size(); });
     measure("quote_load", [&] { sink += db.quote(5000)->items.size(); });
     Quote quote = fiftyLineQuote();

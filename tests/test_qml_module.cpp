@@ -53,6 +53,10 @@ QVariantMap requiredSamples(const QString &name)
                 {"logo", ""},
                 {"number", "DEV-2026-0001"},
                 {"date", "05/03/2026"}};
+    if (name == QLatin1String("ClientRow"))
+        return {{"name", "Élodie Marchand"},
+                {"initial", "É"},
+                {"subtitle", "07 81 23 45 67 · elodie.marchand@example.com"}};
     if (name == QLatin1String("QuoteTableHeader"))
         return {{"currency", "USD"}};
     if (name == QLatin1String("SettingsImageTile"))
@@ -74,8 +78,9 @@ const QHash<QString, QByteArray> editorPieces = {
     {"QuoteSheetBottom", "QuoteSheetBottom { controller: editor }"},
     {"QuoteBottomBar", "QuoteBottomBar { controller: editor }"},
     {"QuoteTotalsPanel", "QuoteTotalsPanel { totals: editor.totals }"},
-    {"QuoteLineRow", "ListView { id: lines; anchors.fill: parent; model: editor.lines\n"
-                     "delegate: QuoteLineRow { view: lines; controller: editor } }"},
+    {"QuoteLineRow",
+     "ListView { id: lines; anchors.fill: parent; model: editor.lines\n"
+     "delegate: QuoteLineRow { view: lines; controller: editor } }"},
     {"ProductSuggestionsPopup", "ProductSuggestionsPopup { suggestions: editor.suggestions }"},
 };
 

@@ -30,13 +30,13 @@ BottomSheet {
     onOpened: search.forceActiveFocus()
 
     function startNewClient() {
-        name.text = picker.search
+        fields.name = picker.search
         creating = true
-        name.forceActiveFocus()
+        fields.focusName()
     }
 
     function useNewClient() {
-        const client = picker.newClient(name.text, phone.text, email.text, address.text)
+        const client = picker.newClient(fields.name, fields.phone, fields.email, fields.address)
         if (client !== undefined)
             done(client)
     }
@@ -90,36 +90,13 @@ BottomSheet {
             Keys.onReturnPressed: root.done(picker.clientAt(currentIndex))
             Keys.onEnterPressed: root.done(picker.clientAt(currentIndex))
 
-            delegate: ItemDelegate {
+            delegate: ClientRow {
                 id: entry
 
                 required property int index
-                required property string name
-                required property string phone
 
                 width: ListView.view.width
-                highlighted: ListView.isCurrentItem && list.activeFocus
                 onClicked: root.done(picker.clientAt(entry.index))
-
-                contentItem: ColumnLayout {
-                    spacing: 1
-
-                    Label {
-                        Layout.fillWidth: true
-                        text: entry.name
-                        font.pixelSize: Theme.bodySize + 1
-                        color: Theme.text
-                        elide: Label.ElideRight
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        visible: text !== ""
-                        text: entry.phone
-                        font.pixelSize: Theme.smallSize + 1
-                        color: Theme.mutedText
-                        elide: Label.ElideRight
-                    }
-                }
             }
         }
 
@@ -137,34 +114,9 @@ BottomSheet {
                 font.weight: Font.Medium
                 color: Theme.text
             }
-            Field {
-                id: name
-                objectName: "name"
+            ClientFields {
+                id: fields
                 Layout.fillWidth: true
-                label: "Nom ou entreprise"
-                onAccepted: phone.forceActiveFocus()
-            }
-            Field {
-                id: phone
-                objectName: "phone"
-                Layout.fillWidth: true
-                label: "Téléphone"
-                keyboardType: Field.Phone
-                onAccepted: email.forceActiveFocus()
-            }
-            Field {
-                id: email
-                objectName: "email"
-                Layout.fillWidth: true
-                label: "E-mail"
-                keyboardType: Field.Email
-                onAccepted: address.forceActiveFocus()
-            }
-            Field {
-                id: address
-                objectName: "address"
-                Layout.fillWidth: true
-                label: "Adresse"
                 onAccepted: root.useNewClient()
             }
             Button {

@@ -1,5 +1,8 @@
 #include "client_picker.h"
 
+#include "client_form.h"
+#include "client_row.h"
+
 namespace velmor {
 
 ClientPickerModel::ClientPickerModel(QObject *parent)
@@ -31,14 +34,8 @@ QVariant ClientPickerModel::clientAt(int row) const
 QVariant ClientPickerModel::newClient(const QString &name, const QString &phone,
                                       const QString &email, const QString &address) const
 {
-    if (name.trimmed().isEmpty())
-        return {};
-    Client client;
-    client.name = name.trimmed();
-    client.phone = phone.trimmed();
-    client.email = email.trimmed();
-    client.address = address.trimmed();
-    return QVariant::fromValue(client);
+    const std::optional<Client> client = typedClient(Client(), name, phone, email, address);
+    return client ? QVariant::fromValue(*client) : QVariant();
 }
 
 int ClientPickerModel::rowCount(const QModelIndex &parent) const
@@ -50,20 +47,12 @@ QVariant ClientPickerModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Client &client = m_clients.at(m_visible.at(index.row()));
-    switch (role) {
-    case NameRole:
-        return client.name;
-    case PhoneRole:
-        return client.phone;
-    default:
-        return {};
-    }
+    return clientRoleData(m_clients.at(m_visible.at(index.row())), role);
 }
 
 QHash<int, QByteArray> ClientPickerModel::roleNames() const
 {
-    return {{NameRole, "name"}, {PhoneRole, "phone"}};
+    return clientRoleNames();
 }
 
 void ClientPickerModel::filter()

@@ -12,6 +12,7 @@ namespace velmor {
 // The client picker of the quote editor: the clients it was given, narrowed
 // by their name, and the making of a new client. Its answers are Client
 // values (in QVariants) that the editor stores and copies into the quote.
+// Roles as in client_row.h.
 class VELMOR_APP_EXPORT ClientPickerModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -22,8 +23,6 @@ class VELMOR_APP_EXPORT ClientPickerModel : public QAbstractListModel
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, PhoneRole };
-
     explicit ClientPickerModel(QObject *parent = nullptr);
 
     QVariant clients() const { return QVariant::fromValue(m_clients); }

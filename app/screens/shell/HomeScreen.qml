@@ -34,7 +34,7 @@ Page {
     Component { id: quotesPage; QuotesScreen {} }
     Component { id: sitesPage; BlankScreen { title: "Chantiers" } }
     Component { id: catalogPage; BlankScreen { title: "Catalogue" } }
-    Component { id: clientsPage; BlankScreen { title: "Clients" } }
+    Component { id: clientsPage; ClientsScreen {} }
     Component { id: contactPage; BlankScreen { title: "ZELMAQ" } }
     Component { id: settingsPage; SettingsScreen {} }
 
