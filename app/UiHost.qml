@@ -138,10 +138,17 @@ Item {
     }
 
     // Closing the window leaves the pushed pages one by one through their
-    // back hooks, so that an editor stores what is unsaved. A page that stays
-    // (its save refused, or it asks a question first) keeps the window open
-    // once; closing again closes it all the same.
+    // back hooks, so that an editor stores what is unsaved, and then asks
+    // `mayClose`, for what the page at the bottom of the stack holds. A page
+    // that stays (its save refused, or it asks a question first) keeps the
+    // window open once; closing again closes it all the same.
     property bool closeRefused: false
+    property var mayClose: () => true
+
+    function refuseClose(close) {
+        closeRefused = true
+        close.accepted = false
+    }
 
     Connections {
         target: host.Window.window
@@ -153,11 +160,12 @@ Item {
                 const page = host.stack.currentItem
                 host.back()
                 if (host.stack.currentItem === page) {
-                    host.closeRefused = true
-                    close.accepted = false
+                    host.refuseClose(close)
                     return
                 }
             }
+            if (!host.mayClose())
+                host.refuseClose(close)
         }
     }
 

@@ -30,5 +30,6 @@ Item {
         objectName: "uiHost"
         anchors.fill: parent
         stack: stack
+        mayClose: () => home.letGo()
     }
 }

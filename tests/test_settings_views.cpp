@@ -303,6 +303,26 @@ private slots:
         QTRY_COMPARE(home->property("currentIndex").toInt(), 0);
         QCOMPARE(Settings::instance().get("company_name"), name);
     }
+
+    // Closing the window asks as well; the window stays until the answer, and
+    // closing again closes it all the same.
+    void closingTheWindowAsksAboutTypedFields()
+    {
+        m_app->window().close();
+        QVERIFY(!m_app->window().isVisible());
+
+        m_app.reset();
+        init();
+        type("company_name", "Volta SARL");
+        m_app->window().close();
+        QVERIFY(m_app->window().isVisible());
+        QTRY_COMPARE(m_app->openPopups("QQuickDialog").size(), 1);
+        QObject *dialog = m_app->openPopups("QQuickDialog").constFirst();
+        QVERIFY(QMetaObject::invokeMethod(findDescendant(dialog, "saveButton"), "clicked"));
+        QTRY_COMPARE(Settings::instance().get("company_name"), "Volta SARL");
+        m_app->window().close();
+        QVERIFY(!m_app->window().isVisible());
+    }
 };
 
 QTEST_MAIN(TestSettingsViews)

@@ -52,6 +52,16 @@ Page {
         }
     }
 
+    // Closing the window asks the page shown as another destination would:
+    // true when it lets go at once, false when it keeps the person (it asks
+    // first; its answer leaves the page where it is).
+    function letGo(): bool {
+        pendingIndex = currentIndex
+        if (!BackHook.ask(currentPage))
+            pendingIndex = -1
+        return pendingIndex < 0
+    }
+
     // The settings page's callback after it saved the settings. Nothing the
     // shell draws is read from the settings: the selection settles on the page
     // shown and the page stays as the person left it.
