@@ -1,19 +1,22 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QtGlobal>
 #include <QList>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace velmor::bench {
 
-// Runs `work` `runs` times and gives the median wall time in milliseconds.
-inline double medianMs(int runs, const std::function<void()> &work)
+// Runs `prepare` then `work` `runs` times and gives the median wall time of
+// `work` in milliseconds.
+inline double medianMs(int runs, const std::function<void()> &prepare,
+                       const std::function<void()> &work)
 {
     QList<double> times;
     for (int i = 0; i < runs; ++i) {
+        prepare();
         QElapsedTimer timer;
         timer.start();
         work();
@@ -21,6 +24,13 @@ inline double medianMs(int runs, const std::function<void()> &work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Runs `work` `runs` times and gives the median wall time in milliseconds.
+inline double medianMs(int runs, const std::function<void()> &work)
+{
+    return medianMs(
+        runs, [] {}, work);
 }
 
 // The program's host names the local time zone once on Linux (see host/main.cpp);

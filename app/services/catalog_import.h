@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 #include <stdexcept>
@@ -50,9 +51,9 @@ public:
     // The steps of parse, for the tests.
     static Rows readCsv(const QByteArray &bytes);
     static Rows readXlsx(const QByteArray &bytes);
-    // Column letters to a column number from 0 ("A" 0, "Z" 25, "AA" 26).
-    static int col(const QString &letters);
-    static QString xmlText(const QString &text);
+    // Column letters to a column number from 0 ("A" 0, "Z" 25, "AA" 26); none
+    // beyond the last column a spreadsheet can have (XFD).
+    static std::optional<int> col(QStringView letters);
     static QList<Product> toProducts(const Rows &rows, const QString &defaultCurrency);
     static std::optional<Field> field(const QString &header);
     static QString norm(const QString &text);

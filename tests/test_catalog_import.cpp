@@ -1,0 +1,563 @@
+#include "catalog_import.h"
+#include "clock.h"
+#include "db.h"
+#include "settings.h"
+#include "temp_store.h"
+#include "workbook.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+
+using namespace velmor;
+using namespace velmor::test;
+
+using Rows = CatalogImport::Rows;
+
+namespace {
+
+const QString noCurrency = QStringLiteral("XOF");
+const QString lastMakerImport = QStringLiteral("catalog_last_sync_local");
+
+// An article as one line, so that a failed comparison shows what differs.
+QString line(const Product &product)
+{
+    return QStringList {product.name,
+                        product.reference,
+                        product.category,
+                        product.unit,
+                        QString::number(product.price),
+                        product.currency}
+        .join(u'|');
+}
+
+QStringList lines(const QList<Product> &products)
+{
+    QStringList result;
+    for (const Product &product : products)
+        result << line(product);
+    return result;
+}
+
+Product article(const QString &name, const QString &reference, double price,
+                const QString &category = {})
+{
+    Product product;
+    product.name = name;
+    product.reference = reference;
+    product.category = category;
+    product.price = price;
+    product.currency = QStringLiteral("EUR");
+    return product;
+}
+
+// The stored articles of one kind, by id.
+QStringList stored(bool maker)
+{
+    const QString where
+        = maker ? QStringLiteral("remote_id IS NOT NULL") : QStringLiteral("remote_id IS NULL");
+    QStringList result;
+    for (const ColumnMap &row : AppDb::instance().query(
+             QStringLiteral("SELECT * FROM products WHERE %1 ORDER BY id").arg(where))) {
+        const Product product = Product::fromMap(row);
+        result << (maker ? product.remoteId.value_or(QString()) + u'=' : QString()) + line(product);
+    }
+    return result;
+}
+
+QStringList storedMaker()
+{
+    return stored(true);
+}
+
+QStringList storedOwn()
+{
+    return stored(false);
+}
+
+QByteArray catalogueFixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELMOR_FIXTURES_DIR "/catalog/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+// A workbook whose shared strings part, written at the fastest compression,
+// unpacks to more than the import accepts. The sheet itself is small and
+// valid, so only a limit on what is unpacked refuses it.
+QByteArray workbookUnpackingTo(qint64 sharedStringsSize)
+{
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    const auto write = [&](const QString &name, const std::function<void(QuaZipFile &)> &body) {
+        QuaZipFile member(&zip);
+        member.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 1);
+        body(member);
+        member.close();
+    };
+    write(QStringLiteral("xl/worksheets/sheet1.xml"), [](QuaZipFile &member) {
+        member.write("<worksheet><sheetData><row><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                     "</sheetData></worksheet>");
+    });
+    write(QStringLiteral("xl/sharedStrings.xml"), [&](QuaZipFile &member) {
+        member.write("<sst><si><t>");
+        const QByteArray chunk(1 << 20, 'a');
+        for (qint64 written = 0; written < sharedStringsSize; written += chunk.size())
+            member.write(chunk);
+        member.write("</t></si></sst>");
+    });
+    zip.close();
+    return buffer.data();
+}
+
+// The same workbook with the big part's sizes declared as a few bytes: its
+// compressed bytes copied as they are, under a false uncompressed size.
+QByteArray workbookLyingAboutItsSize()
+{
+    QBuffer honestBuffer;
+    honestBuffer.setData(workbookUnpackingTo(250'000'000));
+    QuaZip honest(&honestBuffer);
+    honest.open(QuaZip::mdUnzip);
+
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    for (const QString &name : honest.getFileNameList()) {
+        honest.setCurrentFile(name);
+        QuaZipFile source(&honest);
+        int method = 0;
+        source.open(QIODevice::ReadOnly, &method, nullptr, true);
+        const QByteArray compressed = source.readAll();
+        QuaZipFileInfo64 info;
+        source.getFileInfo(&info);
+        source.close();
+        QuaZipNewInfo declared(name);
+        declared.uncompressedSize = name.endsWith(QStringLiteral("sharedStrings.xml"))
+            ? 100
+            : ulong(info.uncompressedSize);
+        QuaZipFile copy(&zip);
+        copy.open(QIODevice::WriteOnly, declared, nullptr, info.crc, method, 1, true);
+        copy.write(compressed);
+        copy.close();
+    }
+    zip.close();
+    return buffer.data();
+}
+
+} // namespace
+
+class TestCatalogImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Clock::setNowForTesting(std::nullopt); }
+
+    void readsDelimitedText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("rows");
+
+        QTest::newRow("semicolons and commas tie: semicolon")
+            << QByteArray("a;b,c,d;e\n1;2,5;3") << Rows {{"a", "b,c,d", "e"}, {"1", "2,5", "3"}};
+        QTest::newRow("more commas") << QByteArray("a,b,c;d\n") << Rows {{"a", "b", "c;d"}};
+        QTest::newRow("commas and tabs tie: comma")
+            << QByteArray("a\tb,c\n") << Rows {{"a\tb", "c"}};
+        QTest::newRow("tabs") << QByteArray("a\tb\tc,d") << Rows {{"a", "b", "c,d"}};
+        QTest::newRow("no delimiter: semicolon")
+            << QByteArray("Câble\r\n1;2") << Rows {{"Câble"}, {"1", "2"}};
+        QTest::newRow("delimiter from the first line only")
+            << QByteArray("a;b\r\nc,d,e,f") << Rows {{"a", "b"}, {"c,d,e,f"}};
+        QTest::newRow("quoted delimiter, line break and doubled quotes")
+            << QByteArray("\"Câble \"\"2,5\"\"; rouge\";\"ligne 1\r\nligne 2\";x\n")
+            << Rows {{"Câble \"2,5\"; rouge", "ligne 1\r\nligne 2", "x"}};
+        QTest::newRow("a quote inside a field starts quoting")
+            << QByteArray("ab\"c;d\"e;f") << Rows {{"abc;de", "f"}};
+        QTest::newRow("empty quoted field") << QByteArray("\"\";b") << Rows {{"", "b"}};
+        QTest::newRow("CR, LF and CRLF line breaks")
+            << QByteArray("a\rb\nc\r\nd") << Rows {{"a"}, {"b"}, {"c"}, {"d"}};
+        QTest::newRow("no empty row after the last line break")
+            << QByteArray("a;b\r\n") << Rows {{"a", "b"}};
+        QTest::newRow("an empty line inside gives one empty field")
+            << QByteArray("a\n\nb") << Rows {{"a"}, {""}, {"b"}};
+        QTest::newRow("trailing delimiter keeps its empty field")
+            << QByteArray("a;\n") << Rows {{"a", ""}};
+        QTest::newRow("nothing") << QByteArray() << Rows {};
+        QTest::newRow("byte order mark dropped") << QByteArray("\xEF\xBB\xBF"
+                                                               "Désignation;Prix")
+                                                 << Rows {{"Désignation", "Prix"}};
+        QTest::newRow("UTF-8 kept") << QByteArray("Pièce;Cœur;5 €;l’armée;…")
+                                    << Rows {{"Pièce", "Cœur", "5 €", "l’armée", "…"}};
+        QTest::newRow("not UTF-8: Windows-1252")
+            << QByteArray("Pi\xE8"
+                          "ce;C\x9C"
+                          "ur;5 \x80;l\x92"
+                          "arm\xE9"
+                          "e;\x85;\xC7\xE0")
+            << Rows {{"Pièce", "Cœur", "5 €", "l’armée", "…", "Çà"}};
+        QTest::newRow("bytes Windows-1252 leaves undefined")
+            << QByteArray("\x81;\x8D;\x8F;\x90;\x9D;\xE9")
+            << Rows {{"\u0081", "\u008D", "\u008F", "\u0090", "\u009D", "é"}};
+    }
+
+    void readsDelimitedText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, rows);
+        QCOMPARE(CatalogImport::readCsv(bytes), rows);
+    }
+
+    void readsWorkbooks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("rows");
+
+        const Rows table = {{"Désignation", "Prix", "Unité"}, {"Câble <2,5> & fils", "12.5", "m"}};
+        QTest::newRow("shared strings") << makeWorkbook(table) << table;
+        QTest::newRow("inline strings") << makeWorkbook(table, {.sharedStrings = false}) << table;
+        QTest::newRow("without references: column A, the last cell wins")
+            << makeWorkbook(table, {.cellReferences = false}) << Rows {{"Unité"}, {"m"}};
+        QTest::newRow("gaps and far columns")
+            << makeWorkbookFromXml(
+                   QStringLiteral("<row><c r=\"C1\"><v>3</v></c><c r=\"A1\"><v>1</v></c></row>"
+                                  "<row><c r=\"AB7\" t=\"inlineStr\"><is><t>x</t></is></c></row>"))
+            << Rows {{"1", "", "3"}, QStringList(27, QString()) << "x"};
+        QTest::newRow("rows without cells skipped")
+            << makeWorkbookFromXml(QStringLiteral("<row r=\"1\"/><row r=\"2\"></row>"
+                                                  "<row r=\"3\"><c r=\"B3\" s=\"1\"/></row>"
+                                                  "<row r=\"4\"><c r=\"A4\"><v>7</v></c></row>"))
+            << Rows {{"", ""}, {"7"}};
+        QTest::newRow("rich text and phonetic guides")
+            << makeWorkbookFromXml(
+                   QStringLiteral("<row><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                  "<c r=\"B1\" t=\"s\"><v>1</v></c>"
+                                  "<c r=\"C1\" t=\"inlineStr\"><is><r><t>Disjoncteur </t></r>"
+                                  "<r><rPr><i/></rPr><t>20 A</t></r></is></c></row>"),
+                   QStringLiteral("<si><r><rPr><b/></rPr><t xml:space=\"preserve\">Câble </t>"
+                                  "</r><r><t>rigide</t></r><r><t/></r></si>"
+                                  "<si><t>Lampe</t><rPh sb=\"0\" eb=\"1\"><t>らんぷ</t></rPh>"
+                                  "<phoneticPr fontId=\"1\"/></si>"))
+            << Rows {{"Câble rigide", "Lampe", "Disjoncteur 20 A"}};
+        QTest::newRow("empty shared strings count")
+            << makeWorkbookFromXml(QStringLiteral("<row><c r=\"A1\" t=\"s\"><v>1</v></c></row>"),
+                                   QStringLiteral("<si/><si><t>b</t></si>"))
+            << Rows {{"b"}};
+        QTest::newRow("bad shared string numbers read as empty")
+            << makeWorkbookFromXml(QStringLiteral("<row><c r=\"A1\" t=\"s\"><v>5</v></c>"
+                                                  "<c r=\"B1\" t=\"s\"><v>x</v></c>"
+                                                  "<c r=\"C1\" t=\"s\"/>"
+                                                  "<c r=\"D1\" t=\"s\"><v>-1</v></c>"
+                                                  "<c r=\"E1\" t=\"s\"><v>0</v></c></row>"),
+                                   QStringLiteral("<si><t>a</t></si>"))
+            << Rows {{"", "", "", "", "a"}};
+        QTest::newRow("character references") << makeWorkbookFromXml(
+            QStringLiteral("<row><c r=\"A1\" t=\"inlineStr\"><is><t>R&#xE9;f&#233;rence "
+                           "&amp;lt; &#x26;amp; &quot;&apos;&gt;</t></is></c></row>"))
+                                              << Rows {{"Référence &lt; &amp; \"'>"}};
+        QTest::newRow("numbers, booleans, formulas, errors")
+            << makeWorkbookFromXml(QStringLiteral(
+                   "<row><c r=\"A1\"><v>1250.5</v></c><c r=\"B1\" t=\"b\"><v>1</v></c>"
+                   "<c r=\"C1\" t=\"str\"><f>A1&amp;\"x\"</f><v>1250.5x</v></c>"
+                   "<c r=\"D1\" t=\"e\"><v>#N/A</v></c><c r=\"E1\"><f>1+1</f></c></row>"))
+            << Rows {{"1250.5", "1", "1250.5x", "#N/A", ""}};
+        QTest::newRow("references of another form: column A")
+            << makeWorkbookFromXml(QStringLiteral("<row><c r=\"b2\"><v>1</v></c>"
+                                                  "<c r=\"$C$2\"><v>2</v></c></row>"))
+            << Rows {{"2"}};
+        QTest::newRow("prefixed elements and CDATA") << makeWorkbookFromXml(
+            QStringLiteral("<x:row xmlns:x=\"urn:x\"><x:c r=\"B1\" t=\"inlineStr\"><x:is><x:t>"
+                           "<![CDATA[a<b]]></x:t></x:is></x:c></x:row>"))
+                                                     << Rows {{"", "a<b"}};
+        QTest::newRow("another sheet when there is no sheet1")
+            << makeZip({{QStringLiteral("xl/worksheets/_rels/sheet3.xml.rels"), "<x/>"},
+                        {QStringLiteral("xl/worksheets/sheet3.xml"),
+                         "<worksheet><sheetData><row><c><v>3</v></c></row></sheetData>"
+                         "</worksheet>"},
+                        {QStringLiteral("xl/worksheets/sheet2.xml"),
+                         "<worksheet><sheetData><row><c><v>2</v></c></row></sheetData>"
+                         "</worksheet>"}})
+            << Rows {{"3"}};
+        QTest::newRow("comments, processing instructions, single quotes")
+            << makeWorkbookFromXml(QStringLiteral(
+                   "<!-- <row><c><v>0</v></c></row> --><row><?note x?><c r='B1' t='inlineStr' "
+                   "note=\"a>b\"><is><t>1 &gt; 0</t></is></c></row>"))
+            << Rows {{"", "1 > 0"}};
+        QTest::newRow("no sheet") << makeZip({{QStringLiteral("xl/workbook.xml"), "<workbook/>"}})
+                                  << Rows {};
+    }
+
+    void readsWorkbooks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, rows);
+        QCOMPARE(CatalogImport::readXlsx(bytes), rows);
+    }
+
+    void refusesUnreadableWorkbooks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+
+        const QString notAWorkbook
+            = QStringLiteral("le fichier n’est pas un classeur Excel (.xlsx) lisible");
+        const QString tooLarge = QStringLiteral("le classeur dépasse 200 Mo une fois décompressé");
+        QTest::newRow("delimited text") << QByteArray("Désignation;Prix\nCâble;3") << notAWorkbook;
+        QTest::newRow("nothing") << QByteArray() << notAWorkbook;
+        QTest::newRow("cut short") << makeWorkbook({{"a"}}).first(200) << notAWorkbook;
+        QTest::newRow("decimal reference with hexadecimal letters")
+            << makeWorkbookFromXml(QStringLiteral("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+                                   QStringLiteral("<si><t>&#12a;</t></si>"))
+            << QStringLiteral(
+                   "le classeur est endommagé (« xl/sharedStrings.xml », ligne 2 illisible)");
+        const QString brokenSheet = QStringLiteral(
+            "le classeur est endommagé (« xl/worksheets/sheet1.xml », ligne 2 illisible)");
+        const QList<std::pair<const char *, QString>> brokenSheets = {
+            {"undeclared entity", "<row><c t=\"inlineStr\"><is><t>a&nbsp;b</t></is></c></row>"},
+            {"reference without semicolon",
+             "<row><c t=\"inlineStr\"><is><t>a &amp b</t></is></c></row>"},
+            {"reference beyond Unicode",
+             "<row><c t=\"inlineStr\"><is><t>&#x110000;</t></is></c></row>"},
+            {"empty reference", "<row><c t=\"inlineStr\"><is><t>&#x;</t></is></c></row>"},
+            {"element left open", "<row><c r=\"A1\"><v>1</v></row>"},
+            {"unquoted attribute", "<row><c r=A1><v>1</v></c></row>"},
+            {"comment left open", "<row><!-- <c r=\"A1\"><v>1</v></c></row>"},
+            {"column beyond XFD", "<row><c r=\"XFE1\"><v>1</v></c></row>"},
+        };
+        for (const auto &[name, sheetData] : brokenSheets)
+            QTest::newRow(name) << makeWorkbookFromXml(sheetData) << brokenSheet;
+        QTest::newRow("document type declaration")
+            << makeZip({{QStringLiteral("xl/worksheets/sheet1.xml"),
+                         "<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet [<!ENTITY a \"b\">]>"
+                         "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&a;</t></is></c>"
+                         "</row></sheetData></worksheet>"}})
+            << brokenSheet;
+        QTest::newRow("unpacks past 200 MB") << workbookUnpackingTo(201'000'000) << tooLarge;
+        QTest::newRow("lies about its unpacked size")
+            << workbookLyingAboutItsSize()
+            << QStringLiteral("le classeur est endommagé (« xl/sharedStrings.xml » illisible)");
+    }
+
+    void refusesUnreadableWorkbooks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        try {
+            CatalogImport::parse(bytes, QStringLiteral("catalogue.xlsx"), noCurrency);
+            QFAIL("the workbook was read");
+        } catch (const CatalogImportError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
+    }
+
+    void readsColumnsByHeaderOrPosition_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QStringList>("articles");
+
+        QTest::newRow("named columns in any order")
+            << Rows {{"Prix", "Désignation", "Unité"}, {" 1 250,50 ", " Câble 3G2,5 ", "m"}}
+            << QStringList {"Câble 3G2,5|||m|1250.5|XOF"};
+        QTest::newRow("every header form")
+            << Rows {{"LIBELLÉ", "Code article", "Famille", "U", "P.U.", "Monnaie", "Stock"},
+                     {"Lampe", "L-1", "Éclairage", "", "3", "eur", "12"}}
+            << QStringList {"Lampe|L-1|Éclairage|pce|3|EUR"};
+        QTest::newRow("by position, first row included")
+            << Rows {{"Câble", "C1", "Élec", "m", "2,5", "usd", "ignoré"}, {"Lampe"}}
+            << QStringList {"Câble|C1|Élec|m|2.5|USD", "Lampe|||pce|0|XOF"};
+        QTest::newRow("English headers are not recognised")
+            << Rows {{"Name", "Reference", "Category", "Unit", "Price", "Currency"}}
+            << QStringList {"Name|Reference|Category|Unit|0|CURRENCY"};
+        QTest::newRow("the left column of a field wins")
+            << Rows {{"Désignation", "Prix public", "Prix remisé", "Unit price"},
+                     {"Lampe", "10", "8", "kg"}}
+            << QStringList {"Lampe|||kg|10|XOF"};
+        QTest::newRow("rows without a name skipped, short rows empty")
+            << Rows {{"Référence", "Désignation", "Prix"}, {"R1", "  "}, {"R2"}, {}, {"R3", "Vis"}}
+            << QStringList {"Vis|R3||pce|0|XOF"};
+        QTest::newRow("a header without a name column reads by position")
+            << Rows {{"Référence", "Prix"}, {"R1", "3"}}
+            << QStringList {"Référence|Prix||pce|0|XOF", "R1|3||pce|0|XOF"};
+        QTest::newRow("no rows") << Rows {} << QStringList {};
+    }
+
+    void readsColumnsByHeaderOrPosition()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QStringList, articles);
+        QCOMPARE(lines(CatalogImport::toProducts(rows, noCurrency)), articles);
+    }
+
+    void readsPrices_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("price");
+
+        QTest::newRow("plain") << "12" << 12.0;
+        QTest::newRow("comma alone is decimal") << "12,345" << 12.345;
+        QTest::newRow("point alone is decimal") << "12.345" << 12.345;
+        QTest::newRow("French thousands") << "1.234,56" << 1234.56;
+        QTest::newRow("English thousands") << "1,234.56" << 1234.56;
+        QTest::newRow("blanks, no-break and narrow spaces")
+            << "1 250\u00A0000\u202F,5" << 1250000.5;
+        QTest::newRow("currency signs and codes") << "€ 12,50 EUR" << 12.5;
+        QTest::newRow("negative") << "-3,5" << -3.5;
+        QTest::newRow("several points") << "1.2.3" << 0.0;
+        QTest::newRow("misplaced minus") << "3-5" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("no digits") << "sur devis" << 0.0;
+        QTest::newRow("too large for a number") << QString(400, u'9') << 0.0;
+    }
+
+    void readsPrices()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, price);
+        QCOMPARE(CatalogImport::price(text), price);
+    }
+
+    void parseChoosesTheReaderByName_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fileName");
+
+        const Rows table = {{"Désignation", "Prix"}, {"Câble", "1250.5"}};
+        QTest::newRow("workbook") << makeWorkbook(table) << "Catalogue.XLSX";
+        QTest::newRow("CSV") << QByteArray("Désignation;Prix\r\nCâble;1 250,50\r\n")
+                             << "catalogue.csv";
+        QTest::newRow("TXT, tabs")
+            << QByteArray("Désignation\tPrix\nCâble\t1250.50") << "catalogue.txt";
+    }
+
+    void parseChoosesTheReaderByName()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fileName);
+        QCOMPARE(lines(CatalogImport::parse(bytes, fileName, noCurrency)),
+                 QStringList {"Câble|||pce|1250.5|XOF"});
+    }
+
+    // Files written by LibreOffice Calc and openpyxl (see
+    // fixtures/catalog/make_fixtures.sh), all of the same articles: a
+    // rich-text designation, a price written with a comma, an empty row,
+    // number cells, the typographic characters of French.
+    void readsFilesOfRealWriters_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("LibreOffice workbook") << "libreoffice.xlsx";
+        QTest::newRow("LibreOffice CSV, UTF-8") << "libreoffice-utf8.csv";
+        QTest::newRow("LibreOffice CSV, Windows-1252") << "libreoffice-windows1252.csv";
+        QTest::newRow("openpyxl workbook") << "openpyxl.xlsx";
+    }
+
+    void readsFilesOfRealWriters()
+    {
+        QFETCH(QString, fileName);
+        const QList<Product> products
+            = CatalogImport::parse(catalogueFixture(fileName), fileName, QStringLiteral("USD"));
+        QCOMPARE(lines(products),
+                 (QStringList {
+                     "Câble rigide 3G2,5|CR-325|Câblage|m|1250.5|USD",
+                     "Disjoncteur différentiel 40 A|DD-40|Protection|pce|89.9|EUR",
+                     "Boîte d’encastrement « Ø 67 »|BE-67|Appareillage|pce|12.5|EUR",
+                     "Lampe LED 9 W — blanc chaud||Éclairage|lot|4.75|XOF",
+                 }));
+    }
+
+    void ownImportUpdatesTheSameArticles()
+    {
+        TempStore store;
+        Product maker = article(QStringLiteral("Câble"), QStringLiteral("C1"), 1);
+        maker.remoteId = QStringLiteral("ZQ-1");
+        AppDb::instance().saveProduct(maker);
+
+        QCOMPARE(CatalogImport::save({article("Câble", "C1", 2), article("Vis", "", 3)}, false), 2);
+        QCOMPARE(CatalogImport::save({article("Câble", "C1", 4, "Élec"), article("Vis", "", 5),
+                                      article("Câble", "C2", 6)},
+                                     false),
+                 3);
+
+        QCOMPARE(
+            storedOwn(),
+            (QStringList {"Câble|C1|Élec|pce|4|EUR", "Vis|||pce|5|EUR", "Câble|C2||pce|6|EUR"}));
+        QCOMPARE(storedMaker(), QStringList {"ZQ-1=Câble|C1||pce|1|EUR"});
+        QCOMPARE(Settings::instance().get(lastMakerImport), QString());
+    }
+
+    void ownImportUpdatesTheOldestOfTwins()
+    {
+        TempStore store;
+        CatalogImport::save({article("Vis", "V", 1)}, false);
+        AppDb::instance().insert(QStringLiteral("products"),
+                                 {{"name", "Vis"}, {"reference", "V"}, {"price", 2}});
+
+        CatalogImport::save({article("Vis", "V", 3), article("Vis", "V", 4)}, false);
+
+        QCOMPARE(storedOwn(), (QStringList {"Vis|V||pce|4|EUR", "Vis|V||pce|2|USD"}));
+    }
+
+    void makerImportReplacesTheMakersFile()
+    {
+        TempStore store;
+        Clock::setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(8, 30, 15)));
+        Product downloadedElsewhere = article(QStringLiteral("Lampe"), QStringLiteral("L"), 9);
+        downloadedElsewhere.remoteId = QStringLiteral("ZQ-9");
+        AppDb::instance().saveProduct(downloadedElsewhere);
+        CatalogImport::save({article("Mon câble", "C1", 1)}, false);
+        CatalogImport::save(
+            {article("Câble", "c1 ", 1), article("Vis", "V", 2), article(" Gaine ", "", 3)}, true);
+
+        QCOMPARE(CatalogImport::save({article("Câble", "C1", 5), article("Câble bis", "c1", 6),
+                                      article("Gaine", "", 7)},
+                                     true),
+                 3);
+
+        QCOMPARE(storedMaker(),
+                 (QStringList {"ZQ-9=Lampe|L||pce|9|EUR", "XL:C1=Câble bis|c1||pce|6|EUR",
+                               "XL:GAINE=Gaine|||pce|7|EUR"}));
+        QCOMPARE(storedOwn(), QStringList {"Mon câble|C1||pce|1|EUR"});
+        QCOMPARE(Settings::instance().get(lastMakerImport), "2026-03-05T08:30:15.000");
+    }
+
+    void aRefusedArticleStoresNothing_data()
+    {
+        QTest::addColumn<bool>("fromMaker");
+        QTest::newRow("maker") << true;
+        QTest::newRow("own") << false;
+    }
+
+    void aRefusedArticleStoresNothing()
+    {
+        QFETCH(bool, fromMaker);
+        TempStore store;
+        CatalogImport::save({article("Vis", "V", 1)}, true);
+        CatalogImport::save({article("Vis", "V", 1)}, false);
+        Settings::instance().set(lastMakerImport, QStringLiteral("2026-01-01T00:00:00.000"));
+        const QStringList makerBefore = storedMaker();
+        const QStringList ownBefore = storedOwn();
+        AppDb::instance().execute(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON products WHEN NEW.name = 'Refusé' "
+            "BEGIN SELECT RAISE(ABORT, 'article refusé'); END"));
+
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            CatalogImport::save(
+                {article("Vis", "V", 2), article("Écrou", "E", 3), article("Refusé", "R", 4)},
+                fromMaker));
+
+        QCOMPARE(storedMaker(), makerBefore);
+        QCOMPARE(storedOwn(), ownBefore);
+        QCOMPARE(Settings::instance().get(lastMakerImport), "2026-01-01T00:00:00.000");
+        Settings::instance().load();
+        QCOMPARE(Settings::instance().get(lastMakerImport), "2026-01-01T00:00:00.000");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogImport)
+#include "test_catalog_import.moc"
