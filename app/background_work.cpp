@@ -1,5 +1,6 @@
 #include "background_work.h"
 
+#include "sync_service.h"
 #include "ui.h"
 
 #include <QPointer>
@@ -44,11 +45,22 @@ QCoro::Task<> BackgroundWork::run()
     emit finished();
 }
 
-QList<BackgroundWork::Step> shellBackgroundSteps(Ui &)
+namespace {
+
+// At start-up the outcome is not shown: the catalogue screen tells it when
+// the person asks for a download.
+QCoro::Task<> downloadCatalogQuietly(QPointer<SyncService> sync)
 {
-    // The catalogue download and then the update check (with its dialog) take
-    // their places here, in that order, as their services arrive.
-    return {};
+    if (sync)
+        co_await sync->syncCatalogFile();
+}
+
+} // namespace
+
+QList<BackgroundWork::Step> shellBackgroundSteps(Ui &, SyncService &sync)
+{
+    // The update check (with its dialog) follows the download when it arrives.
+    return {[sync = QPointer(&sync)] { return downloadCatalogQuietly(sync); }};
 }
 
 } // namespace velmor

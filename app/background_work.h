@@ -10,6 +10,7 @@
 
 namespace velmor {
 
+class SyncService;
 class Ui;
 
 // The shell's work in the background, run once per run after the shell is on
@@ -40,8 +41,8 @@ private:
 };
 
 // The program's background steps, in their order: the maker's catalogue
-// download, then the update check, which shows the update dialog through `ui`
-// when a newer version is offered.
-VELMOR_APP_EXPORT QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui);
+// download through `sync`, which shows nothing, then the update check, which
+// shows the update dialog through `ui` when a newer version is offered.
+VELMOR_APP_EXPORT QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync);
 
 } // namespace velmor

@@ -6,6 +6,7 @@
 #include "qml_ui.h"
 #include "settings.h"
 #include "standard_dirs.h"
+#include "sync_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -200,7 +201,8 @@ void Application::speakFrench(bool french)
 void Application::startBackgroundWorkAfterFirstFrame()
 {
     auto *ui = m_engine->singletonInstance<QmlUi *>(qmlTypeId("Velmor", 1, 0, "AppUi"));
-    m_backgroundWork = new BackgroundWork(shellBackgroundSteps(*ui), this);
+    auto *sync = m_engine->singletonInstance<SyncService *>(qmlTypeId("Velmor", 1, 0, "AppSync"));
+    m_backgroundWork = new BackgroundWork(shellBackgroundSteps(*ui, *sync), this);
     // frameSwapped comes from the render thread: the start is queued to this one.
     connect(m_window, &QQuickWindow::frameSwapped, m_backgroundWork, &BackgroundWork::start,
             Qt::SingleShotConnection);

@@ -73,6 +73,8 @@ double timeToFirstFrame(const QString &program, const QStringList &arguments, co
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
     environment.insert(QStringLiteral("VELMOR_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+    // The catalogue download after the first frame meets a closed local port.
+    environment.insert(QStringLiteral("VELMOR_SERVER_URL"), QStringLiteral("http://127.0.0.1:1"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer timer;

@@ -50,6 +50,9 @@ QObject *findDescendant(QObject *root, const QString &name)
 AppWindow::AppWindow(const QSize &size, const QString &dataFolder)
     : m_dataFolder(dataFolder.isEmpty() ? m_folder.path() : dataFolder)
 {
+    // The program's catalogue download at start-up meets a closed local port,
+    // never the maker's server.
+    qputenv("VELMOR_SERVER_URL", "http://127.0.0.1:1");
     m_window.resize(size);
     m_application = Application::start(&m_window, m_dataFolder);
 }
