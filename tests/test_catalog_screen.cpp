@@ -1,12 +1,17 @@
+#include "catalog_import.h"
 #include "catalog_screen.h"
 #include "db.h"
 #include "fake_ui.h"
 #include "forms.h"
+#include "local_http_server.h"
 #include "product_form.h"
 #include "quote_fixtures.h"
 #include "settings.h"
+#include "sync_service.h"
+#include "workbook.h"
 
 #include <QAbstractItemModelTester>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <qcorotask.h>
@@ -62,6 +67,24 @@ void refuseArticleChanges()
                 .arg(change));
     }
 }
+
+QByteArray csv(const QStringList &lines)
+{
+    return lines.join("\r\n").toUtf8();
+}
+
+// What the import says of `file` when it cannot read it.
+QString unreadableReason(const PickedFile &file)
+{
+    try {
+        CatalogImport::parse(file.bytes, file.name, "USD");
+    } catch (const CatalogImportError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+const QString noConnection = "Pas de connexion. Le dernier catalogue téléchargé reste utilisé.";
 
 } // namespace
 
@@ -526,6 +549,7 @@ private slots:
         QTest::newRow("new article") << "new";
         QTest::newRow("edited article") << "edit";
         QTest::newRow("deleted article") << "delete";
+        QTest::newRow("imported articles") << "import";
     }
 
     void storeRefusalsAreShown()
@@ -536,15 +560,168 @@ private slots:
         refuseArticleChanges();
         m_ui->typing = [](ProductForm &form) { form.setProperty("name", "Robinet"); };
         m_ui->confirmAnswers << true;
+        m_ui->fileAnswers << QList<PickedFile> {{"articles.csv", csv({"Désignation", "Robinet"})}};
         if (change == "new")
             QCoro::waitFor(m_catalog->newArticle());
         else if (change == "edit")
             m_catalog->rowClicked(0);
-        else
+        else if (change == "delete")
             m_catalog->rowHeld(0);
+        else
+            QCoro::waitFor(m_catalog->importCatalog());
         QCOMPARE(m_ui->toasts, QStringList {"disque plein"});
         QCOMPARE(AppDb::instance().products(), QList<Product> {own});
         QCOMPARE(names(), QStringList {"Prise"});
+    }
+
+    // The import is stored in one transaction: an article the store refuses
+    // leaves out those before it too.
+    void aRefusedImportStoresNothing()
+    {
+        AppDb::instance().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON products "
+                                  "WHEN NEW.name = 'Robinet' BEGIN SELECT RAISE(ABORT, 'disque "
+                                  "plein'); END");
+        m_ui->fileAnswers << QList<PickedFile> {
+            {"articles.csv", csv({"Désignation;Prix", "Abri;5", "Robinet;7", "Tuile;1"})}};
+        m_ui->confirmAnswers << true;
+        QCoro::waitFor(m_catalog->importCatalog());
+        QCOMPARE(m_ui->toasts, QStringList {"disque plein"});
+        QVERIFY(AppDb::instance().products().isEmpty());
+    }
+
+    // From the file picked to the articles stored: what the person is told
+    // at each step, and what is stored.
+    void importing_data()
+    {
+        QTest::addColumn<QList<PickedFile>>("picked");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("stored");
+        const PickedFile twoArticles {
+            "mes articles.csv", csv({"Désignation;Prix;Unité", "Robinet;7,5;pce", "Tube;2;m"})};
+        const QStringList question {
+            "2 produit(s) trouvé(s) dans « mes articles.csv ».\n\nIls seront ajoutés à « Mes "
+            "articles » (les articles identiques sont mis à jour)."};
+        QTest::newRow("confirmed") << QList<PickedFile> {twoArticles} << true << question
+                                   << QStringList {"2 produit(s) importé(s)."}
+                                   << QStringList({"Robinet", "Tube", "Prise"});
+        QTest::newRow("cancelled") << QList<PickedFile> {twoArticles} << false << question
+                                   << QStringList() << QStringList {"Prise"};
+        QTest::newRow("nothing picked") << QList<PickedFile>() << true << QStringList()
+                                        << QStringList() << QStringList {"Prise"};
+        const PickedFile noArticle {"vide.csv", csv({"Désignation;Prix", ";5"})};
+        QTest::newRow("no article")
+            << QList<PickedFile> {noArticle} << true << QStringList()
+            << QStringList {"Aucun produit trouvé. La 1re ligne doit contenir : Désignation, "
+                            "Référence, Catégorie, Unité, Prix, Devise."}
+            << QStringList {"Prise"};
+        const PickedFile notAWorkbook {"catalogue.xlsx", "Désignation;Prix\r\nRobinet;7"};
+        QTest::newRow("unreadable")
+            << QList<PickedFile> {notAWorkbook} << true << QStringList()
+            << QStringList {"Fichier illisible. Enregistrez-le en Excel (.xlsx) ou CSV. ("
+                            + unreadableReason(notAWorkbook) + ")"}
+            << QStringList {"Prise"};
+    }
+
+    void importing()
+    {
+        QFETCH(QList<PickedFile>, picked);
+        QFETCH(bool, confirmed);
+        QFETCH(QStringList, questions);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, stored);
+        QVERIFY(!messages.value(0).endsWith("()"));
+        ownArticle("Prise");
+        m_catalog->setTab(CatalogController::ownTab);
+        m_ui->fileAnswers << picked;
+        m_ui->confirmAnswers << confirmed;
+        m_catalog->importClicked();
+        QCOMPARE(m_ui->fileRequests.size(), 1);
+        QCOMPARE(m_ui->fileRequests[0].extensions, QStringList({"xlsx", "csv", "txt"}));
+        QVERIFY(!m_ui->fileRequests[0].images);
+        QCOMPARE(m_ui->confirmations, questions);
+        if (!questions.isEmpty())
+            QCOMPARE(m_ui->confirmButtons, QStringList {"Importer"});
+        QCOMPARE(m_ui->toasts, messages);
+        QCOMPARE(storedNames(), stored);
+        QCOMPARE(names(), stored);
+        for (const Product &product : AppDb::instance().products())
+            QVERIFY(!product.remoteId);
+    }
+
+    void importedArticlesAreInTheDefaultCurrency()
+    {
+        Settings::instance().set("default_currency", "XAF");
+        m_ui->fileAnswers << QList<PickedFile> {{"a.csv", csv({"Désignation;Prix", "Tube;2"})}};
+        m_ui->confirmAnswers << true;
+        QCoro::waitFor(m_catalog->importCatalog());
+        QCOMPARE(AppDb::instance().products().first().currency, "XAF");
+    }
+
+    // The maker's catalogue downloaded on request: the spinner while it
+    // runs, then what the download says, and the list and the status line
+    // as it left them.
+    void downloading()
+    {
+        LocalHttpServer server;
+        server.answers << LocalHttpServer::Answer {
+            200,
+            {},
+            makeWorkbook({{"Désignation", "Référence", "Prix"}, {"Câble 3G2,5", "C3G", "1.2"}})};
+        QNetworkAccessManager network;
+        SyncService sync(&network, server.url());
+        m_catalog->setSyncService(&sync);
+        m_catalog->reload();
+        QSignalSpy syncing(m_catalog.get(), &CatalogController::syncingChanged);
+        m_catalog->syncClicked();
+        QVERIFY(m_catalog->isSyncing());
+        QTRY_VERIFY(!m_catalog->isSyncing());
+        QCOMPARE(syncing.size(), 2);
+        QCOMPARE(m_ui->toasts, QStringList {"Catalogue ZELMAQ mis à jour : 1 produits."});
+        QCOMPARE(names(), QStringList {"Câble 3G2,5"});
+        QCOMPARE(m_catalog->statusLine(), "Catalogue ZELMAQ mis à jour le 05/03/2026 à 10:00");
+
+        SyncService unreachable(&network, LocalHttpServer::closedPort());
+        m_catalog->setSyncService(&unreachable);
+        QCoro::waitFor(m_catalog->syncCatalog());
+        QCOMPARE(m_ui->toasts.last(), noConnection);
+        QCOMPARE(names(), QStringList {"Câble 3G2,5"});
+        QVERIFY(!m_catalog->isSyncing());
+    }
+
+    // A download already running (the one at start-up) is not this screen's:
+    // no spinner for it, and a click says it runs.
+    void aDownloadStartedElsewhere()
+    {
+        LocalHttpServer server;
+        server.answers << LocalHttpServer::Answer {200, {}, {}, LocalHttpServer::Delivery::never};
+        QNetworkAccessManager network;
+        SyncService atStartUp(&network, server.url());
+        atStartUp.setTimeLimit(std::chrono::milliseconds(300));
+        QCoro::Task<QString> running = atStartUp.syncCatalogFile();
+        QTRY_VERIFY(SyncService::isRunning());
+        QVERIFY(!m_catalog->isSyncing());
+        m_catalog->setSyncService(&atStartUp);
+        QCoro::waitFor(m_catalog->syncCatalog());
+        QCOMPARE(m_ui->toasts, QStringList {"Mise à jour déjà en cours."});
+        QVERIFY(!m_catalog->isSyncing());
+        QCoro::waitFor(running);
+    }
+
+    // The page left while its download runs: the download ends as usual,
+    // and nothing is shown.
+    void thePageLeftDuringADownloadShowsNothing()
+    {
+        QNetworkAccessManager network;
+        SyncService unreachable(&network, LocalHttpServer::closedPort());
+        m_catalog->setSyncService(&unreachable);
+        QCoro::Task<> download = m_catalog->syncCatalog();
+        QVERIFY(SyncService::isRunning());
+        m_catalog.reset();
+        QCoro::waitFor(download);
+        QVERIFY(!SyncService::isRunning());
+        QVERIFY(m_ui->toasts.isEmpty());
     }
 
     void statusLine_data()

@@ -1,5 +1,6 @@
 #include "catalog_screen.h"
 
+#include "catalog_import.h"
 #include "db.h"
 #include "format.h"
 #include "forms.h"
@@ -39,6 +40,22 @@ void CatalogController::setUi(Ui *ui)
         return;
     m_ui = ui;
     emit uiChanged();
+}
+
+void CatalogController::setSyncService(SyncService *sync)
+{
+    if (m_sync == sync)
+        return;
+    m_sync = sync;
+    emit syncChanged();
+}
+
+void CatalogController::setSyncing(bool syncing)
+{
+    if (m_syncing == syncing)
+        return;
+    m_syncing = syncing;
+    emit syncingChanged();
 }
 
 void CatalogController::setTab(int tab)
@@ -148,6 +165,55 @@ QCoro::Task<> CatalogController::remove(Product product)
         reload();
 }
 
+QCoro::Task<> CatalogController::importCatalog()
+{
+    QPointer self(this);
+    const FileFilter spreadsheets {
+        {QStringLiteral("xlsx"), QStringLiteral("csv"), QStringLiteral("txt")}};
+    const QList<PickedFile> picked = co_await m_ui->pickFiles(spreadsheets, false);
+    if (!self || picked.isEmpty())
+        co_return;
+    const PickedFile &file = picked.first();
+    QList<Product> products;
+    try {
+        products = CatalogImport::parse(file.bytes, file.name, defaultCurrency());
+    } catch (const std::exception &error) {
+        m_ui->toast(QStringLiteral("Fichier illisible. Enregistrez-le en Excel (.xlsx) ou CSV. (")
+                    + QString::fromUtf8(error.what()) + QLatin1Char(')'));
+        co_return;
+    }
+    if (products.isEmpty()) {
+        m_ui->toast(QStringLiteral("Aucun produit trouvé. La 1re ligne doit contenir : "
+                                   "Désignation, Référence, Catégorie, Unité, Prix, Devise."));
+        co_return;
+    }
+    const QString question = QString::number(products.size())
+        + QStringLiteral(" produit(s) trouvé(s) dans « ") + file.name
+        + QStringLiteral(" ».\n\nIls seront ajoutés à « Mes articles » (les articles identiques "
+                         "sont mis à jour).");
+    const bool confirmed = co_await m_ui->confirm(question, QStringLiteral("Importer"));
+    if (!self || !confirmed)
+        co_return;
+    int count = 0;
+    if (!stored([&] { count = CatalogImport::save(products, false); }))
+        co_return;
+    m_ui->toast(QString::number(count) + QStringLiteral(" produit(s) importé(s)."));
+    reload();
+}
+
+QCoro::Task<> CatalogController::syncCatalog()
+{
+    QPointer self(this);
+    setSyncing(true);
+    const QString outcome = co_await m_sync->syncCatalogFile();
+    // The download stored what it could; a page left meanwhile shows nothing.
+    if (!self)
+        co_return;
+    setSyncing(false);
+    m_ui->toast(outcome);
+    reload();
+}
+
 bool CatalogController::stored(const std::function<void()> &change)
 {
     try {
@@ -184,6 +250,17 @@ void CatalogController::rowHeld(int row)
 {
     if (const std::optional<Product> product = ownArticleAt(row))
         remove(*product);
+}
+
+void CatalogController::importClicked()
+{
+    importCatalog();
+}
+
+void CatalogController::syncClicked()
+{
+    if (!m_syncing)
+        syncCatalog();
 }
 
 } // namespace velmor

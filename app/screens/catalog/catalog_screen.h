@@ -3,6 +3,7 @@
 #include "catalog_list_model.h"
 #include "main.h"
 #include "models.h"
+#include "sync_service.h"
 #include "ui.h"
 
 #include <QObject>
@@ -25,6 +26,8 @@ class VELMOR_APP_EXPORT CatalogController : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(velmor::Ui *ui READ ui WRITE setUi NOTIFY uiChanged)
+    // The program's catalogue download (AppSync).
+    Q_PROPERTY(velmor::SyncService *sync READ syncService WRITE setSyncService NOTIFY syncChanged)
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     // The category chosen in the bar; "" for every category.
@@ -37,6 +40,9 @@ class VELMOR_APP_EXPORT CatalogController : public QObject
     Q_PROPERTY(velmor::CatalogListModel *products READ products CONSTANT)
     // False until a first list has arrived, and again after a failed query.
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+    // A download asked for on this screen runs; one started elsewhere (at
+    // start-up) does not count.
+    Q_PROPERTY(bool syncing READ isSyncing NOTIFY syncingChanged)
 
 public:
     enum Tab { makerTab = 0, ownTab = 1 };
@@ -45,6 +51,8 @@ public:
 
     Ui *ui() const { return m_ui; }
     void setUi(Ui *ui);
+    SyncService *syncService() const { return m_sync; }
+    void setSyncService(SyncService *sync);
     int tab() const { return m_tab; }
     // Every change reloads the list; the category bar stays as it is.
     void setTab(int tab);
@@ -57,6 +65,7 @@ public:
     QString emptyText() const;
     CatalogListModel *products() { return &m_products; }
     bool isReady() const { return m_products.isReady(); }
+    bool isSyncing() const { return m_syncing; }
 
     // Reads the categories, the status line and the list again, from its
     // first page.
@@ -68,14 +77,23 @@ public:
     QCoro::Task<> newArticle();
     // Asks, then deletes the own article.
     QCoro::Task<> remove(Product product);
+    // Reads a spreadsheet the person picks and, once confirmed, stores its
+    // articles as own articles.
+    QCoro::Task<> importCatalog();
+    // Downloads the maker's catalogue and says how it went.
+    QCoro::Task<> syncCatalog();
 
     // Gestures of the view; those on a maker's article do nothing.
     Q_INVOKABLE void newArticleClicked();
     Q_INVOKABLE void rowClicked(int row);
     Q_INVOKABLE void rowHeld(int row);
+    Q_INVOKABLE void importClicked();
+    Q_INVOKABLE void syncClicked();
 
 signals:
     void uiChanged();
+    void syncChanged();
+    void syncingChanged();
     void tabChanged();
     void searchChanged();
     void categoryChanged();
@@ -86,6 +104,7 @@ signals:
 private:
     void reloadList();
     void readStatusLine();
+    void setSyncing(bool syncing);
     // Runs a change of the store; false, with the store's reason shown in a
     // message, when the store refuses it.
     bool stored(const std::function<void()> &change);
@@ -93,6 +112,8 @@ private:
     std::optional<Product> ownArticleAt(int row) const;
 
     QPointer<Ui> m_ui;
+    QPointer<SyncService> m_sync;
+    bool m_syncing = false;
     int m_tab = makerTab;
     QString m_search;
     QString m_category;
