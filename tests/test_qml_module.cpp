@@ -1,4 +1,6 @@
+#include "forms.h"
 #include "main.h"
+#include "models.h"
 #include "qml_module.h"
 #include "temp_store.h"
 
@@ -55,6 +57,8 @@ QVariantMap requiredSamples(const QString &name)
                 {"date", "05/03/2026"}};
     if (name == QLatin1String("QuoteTableHeader"))
         return {{"currency", "USD"}};
+    if (name == QLatin1String("ProductDialog"))
+        return {{"product", QVariant::fromValue(Product {})}, {"categories", defaultCategories()}};
     return {};
 }
 
@@ -66,8 +70,9 @@ const QHash<QString, QByteArray> editorPieces = {
     {"QuoteSheetBottom", "QuoteSheetBottom { controller: editor }"},
     {"QuoteBottomBar", "QuoteBottomBar { controller: editor }"},
     {"QuoteTotalsPanel", "QuoteTotalsPanel { totals: editor.totals }"},
-    {"QuoteLineRow", "ListView { id: lines; anchors.fill: parent; model: editor.lines\n"
-                     "delegate: QuoteLineRow { view: lines; controller: editor } }"},
+    {"QuoteLineRow",
+     "ListView { id: lines; anchors.fill: parent; model: editor.lines\n"
+     "delegate: QuoteLineRow { view: lines; controller: editor } }"},
     {"ProductSuggestionsPopup", "ProductSuggestionsPopup { suggestions: editor.suggestions }"},
 };
 
@@ -79,7 +84,8 @@ QByteArray host(const QString &name)
                "Pane { StackView { id: stack } UiHost { stack: stack } }";
     if (editorPieces.contains(name))
         return "import QtQuick\nimport Velmor\nItem {\n"
-               "QuoteEditController { id: editor; Component.onCompleted: start(undefined, undefined) }\n"
+               "QuoteEditController { id: editor; Component.onCompleted: start(undefined, "
+               "undefined) }\n"
             + editorPieces.value(name) + "\n}";
     return {};
 }

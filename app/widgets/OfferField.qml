@@ -5,33 +5,37 @@ import QtQuick.Controls
 import Velmor
 
 // A labelled text field that offers texts to choose: while the person types,
-// those `offersFor(text)` gives; from its drop-down arrow, those of an empty
-// text. Any text may be typed; choosing an offer (a click, or the arrows and
-// Enter) puts it in the field. Escape closes the offers before anything else.
+// the offers for the text typed; from its drop-down arrow, those for an empty
+// text. The caller gives the offers for `query`, e.g.
+//     OfferField { id: field; offers: form.offers(field.query) }
+// Any text may be typed; choosing an offer (a click, or the arrows and Enter)
+// puts it in the field. Escape closes the offers before anything else.
 FocusScope {
     id: root
 
     property string label
     property string text
-    // The offers for a text, in the order shown.
-    property var offersFor: typed => []
+    // The texts offered for `query`, in the order shown.
+    property var offers: []
+    // What the offers are for: the text typed, or "" from the arrow.
+    property string query
 
     signal changed(string text)
 
-    readonly property bool offering: offers.visible
+    readonly property bool offering: offerPopup.visible
 
     implicitWidth: 220
     implicitHeight: field.implicitHeight
 
     function offer(typed) {
-        offerList.model = root.offersFor(typed)
+        root.query = typed
         offerList.currentIndex = -1
-        offers.visible = offerList.count > 0
+        offerPopup.visible = root.offers.length > 0
     }
 
     function choose(index) {
-        const chosen = offerList.model[index]
-        offers.close()
+        const chosen = root.offers[index]
+        offerPopup.close()
         field.text = chosen
         root.text = chosen
         root.changed(chosen)
@@ -63,7 +67,7 @@ FocusScope {
             else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && offerList.currentIndex >= 0)
                 root.choose(offerList.currentIndex)
             else if (event.key === Qt.Key_Escape)
-                offers.close()
+                offerPopup.close()
             else
                 event.accepted = false
         }
@@ -81,7 +85,7 @@ FocusScope {
         focusPolicy: Qt.NoFocus
         onClicked: {
             if (root.offering) {
-                offers.close()
+                offerPopup.close()
             } else {
                 root.offer("")
                 field.forceActiveFocus()
@@ -90,7 +94,7 @@ FocusScope {
     }
 
     Popup {
-        id: offers
+        id: offerPopup
         objectName: "offers"
         y: root.height - 6
         width: root.width
@@ -109,6 +113,7 @@ FocusScope {
             anchors.fill: parent
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            model: root.offers
             currentIndex: -1
             ScrollBar.vertical: ScrollBar {}
 

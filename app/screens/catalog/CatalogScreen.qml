@@ -25,6 +25,12 @@ Page {
     }
 
     Component.onCompleted: controller.reload()
+    // The list takes the keys again once the article dialog or a question
+    // has closed; nothing is pushed over the catalogue while it is shown.
+    FocusReturn {
+        scope: page
+        active: page.visible
+    }
 
     header: Column {
         TitleBar {
@@ -146,12 +152,17 @@ Page {
                 boundsBehavior: Flickable.StopAtBounds
                 activeFocusOnTab: true
                 ScrollBar.vertical: ScrollBar {}
+                // The keys act on the current row: there is one as soon as
+                // the list has the focus.
+                onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
                 Keys.onReturnPressed: controller.rowClicked(currentIndex)
                 Keys.onEnterPressed: controller.rowClicked(currentIndex)
                 Keys.onDeletePressed: controller.rowHeld(currentIndex)
                 Keys.onMenuPressed: controller.rowHeld(currentIndex)
 
-                delegate: ItemDelegate {
+                // Plain taps rather than a button: a button would take a right
+                // click for a click as well, and open the article it deletes.
+                delegate: Rectangle {
                     id: row
 
                     required property int index
@@ -160,23 +171,37 @@ Page {
                     required property string price
                     required property bool maker
 
-                    width: ListView.view.width
-                    leftPadding: 16
-                    rightPadding: 16
-                    topPadding: 10
-                    bottomPadding: 10
-                    focusPolicy: Qt.NoFocus
-                    hoverEnabled: !maker
-                    highlighted: ListView.isCurrentItem && list.activeFocus
-                    onClicked: controller.rowClicked(row.index)
-                    onPressAndHold: controller.rowHeld(row.index)
+                    readonly property bool highlighted: ListView.isCurrentItem && list.activeFocus
 
+                    objectName: "productRow"
+                    width: ListView.view.width
+                    implicitHeight: content.implicitHeight + 20
+                    // The maker's articles are read-only: they do not react.
+                    color: !row.maker && tap.pressed ? "#E3E8F0"
+                           : row.highlighted || (!row.maker && hover.hovered) ? "#EDF1F7" : Theme.surface
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: row.name
+
+                    HoverHandler {
+                        id: hover
+                    }
+                    TapHandler {
+                        id: tap
+                        onTapped: controller.rowClicked(row.index)
+                        onLongPressed: controller.rowHeld(row.index)
+                    }
                     TapHandler {
                         acceptedButtons: Qt.RightButton
                         onTapped: controller.rowHeld(row.index)
                     }
 
-                    contentItem: RowLayout {
+                    RowLayout {
+                        id: content
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 16
                         spacing: 14
 
                         Icon {
@@ -213,18 +238,13 @@ Page {
                         }
                     }
 
-                    background: Rectangle {
-                        color: row.maker ? (row.highlighted ? "#EDF1F7" : Theme.surface)
-                               : row.down ? "#E3E8F0" : row.highlighted || row.hovered ? "#EDF1F7" : Theme.surface
-
-                        Rectangle {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            anchors.leftMargin: 54
-                            height: 1
-                            color: Theme.divider
-                        }
+                    Rectangle {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.leftMargin: 54
+                        height: 1
+                        color: Theme.divider
                     }
                 }
             }

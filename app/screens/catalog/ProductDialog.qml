@@ -43,9 +43,10 @@ Dialog {
         categories: root.categories
     }
 
-    contentItem: ScrollView {
+    ScrollView {
         id: scroller
         objectName: "productFields"
+        anchors.fill: parent
         clip: true
         contentWidth: availableWidth
         implicitHeight: fields.implicitHeight
@@ -73,11 +74,12 @@ Dialog {
                 onAccepted: root.save()
             }
             OfferField {
+                id: categoryField
                 objectName: "category"
                 Layout.fillWidth: true
                 label: "Catégorie (choisir ou saisir)"
                 text: form.category
-                offersFor: typed => form.offers(typed)
+                offers: form.offers(categoryField.query)
                 onChanged: text => form.category = text
             }
             RowLayout {
