@@ -327,8 +327,8 @@ private slots:
             }
         });
         Settings::instance().set("catalog_last_sync_local", "2026-03-04T18:42:10.000");
-        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 0));
-        openCatalogue(0);
+        m_catalog->setTab(0);
+        m_catalog->reload();
         shoot("catalog-maker");
         m_catalog->setCategory("Énergie solaire");
         shoot("catalog-maker-category");

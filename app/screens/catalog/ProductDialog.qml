@@ -25,10 +25,12 @@ Dialog {
     parent: Overlay.overlay
     // The window area; none while the popup is being made.
     readonly property real areaWidth: parent ? parent.width : 0
-    readonly property real areaHeight: parent ? parent.height : 0
     anchors.centerIn: parent
     width: Math.min(440, areaWidth - 24)
-    height: Math.min(implicitHeight, areaHeight - 24)
+    // As high as the fields; the margins keep it in a window too low for
+    // them, and the fields then scroll.
+    contentHeight: fields.implicitHeight
+    margins: 12
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -49,7 +51,6 @@ Dialog {
         anchors.fill: parent
         clip: true
         contentWidth: availableWidth
-        implicitHeight: fields.implicitHeight
 
         ColumnLayout {
             id: fields
