@@ -449,13 +449,13 @@ SqlStatement AppDb::productsPageQuery(const ProductFilter &filter, const Product
     return {sql, args};
 }
 
-QStringList AppDb::productCategories()
+QStringList AppDb::productCategories(RowReader &reader)
 {
     QStringList categories;
-    forEachRow(QStringLiteral("SELECT DISTINCT category FROM products ORDER BY category"), {},
-               [&](const ColumnMap &row) {
-                   categories << row.value(QStringLiteral("category")).toString();
-               });
+    reader.forEachRow(QStringLiteral("SELECT DISTINCT category FROM products ORDER BY category"),
+                      {}, [&](const ColumnMap &row) {
+                          categories << row.value(QStringLiteral("category")).toString();
+                      });
     return categories;
 }
 

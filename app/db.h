@@ -183,8 +183,8 @@ public:
     static SqlStatement productsPageQuery(const ProductFilter &filter, const Product *after,
                                           int limit);
     // The categories of the stored articles (both kinds) as stored, each once,
-    // in the list's order; read without reading the articles.
-    QStringList productCategories();
+    // in the list's order, read with `reader` without reading the articles.
+    static QStringList productCategories(RowReader &reader);
     void saveProduct(Product &product);
     void deleteProduct(qint64 id);
 

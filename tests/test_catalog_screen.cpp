@@ -220,11 +220,12 @@ private slots:
         ownArticle("Faîtière", "Couverture");
         ownArticle("Prise");
         m_catalog->reload();
-        QCOMPARE(m_catalog->categories(),
-                 defaultCategories() + QStringList({"Couverture", "Zinguerie"}));
+        QTRY_COMPARE(m_catalog->categories(),
+                     defaultCategories() + QStringList({"Couverture", "Zinguerie"}));
 
         QSignalSpy changed(m_catalog.get(), &CatalogController::categoriesChanged);
         m_catalog->setSearch("x");
+        QTest::qWait(50);
         QCOMPARE(changed.size(), 0);
         m_ui->typing = [](ProductForm &form) {
             form.setProperty("name", "Étanchéité");
@@ -232,8 +233,8 @@ private slots:
         };
         m_catalog->setTab(CatalogController::ownTab);
         QCoro::waitFor(m_catalog->newArticle());
+        QTRY_VERIFY(m_catalog->categories().contains("Abris"));
         QCOMPARE(m_catalog->categories().last(), "Zinguerie");
-        QVERIFY(m_catalog->categories().contains("Abris"));
     }
 
     // Pages of a hundred articles in the list's order, also where a page

@@ -34,7 +34,7 @@ QStringList defaultCategories()
 
 QStringList allCategories()
 {
-    return allCategories(AppDb::instance().productCategories());
+    return allCategories(AppDb::productCategories(AppDb::instance()));
 }
 
 QStringList allCategories(const QStringList &found)

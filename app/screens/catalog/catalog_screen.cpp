@@ -5,6 +5,7 @@
 #include "format.h"
 #include "forms.h"
 #include "settings.h"
+#include "store_reader.h"
 
 namespace velmor {
 
@@ -98,15 +99,28 @@ void CatalogController::reload()
 {
     // The categories and the date of the maker's catalogue change only with
     // the articles, so a keystroke in the search reads the list alone.
+    readCategories();
+    readStatusLine();
+    reloadList();
+}
+
+QCoro::Task<> CatalogController::readCategories()
+{
+    QPointer self(this);
+    const int read = ++m_categoryReads;
+    QStringList categories;
     try {
-        m_categories = allCategories();
-        emit categoriesChanged();
+        categories = co_await readInBackground(
+            [](StoreReader &reader) { return allCategories(AppDb::productCategories(reader)); });
     } catch (const DbError &) {
         // The bar keeps the categories it shows; the list below tells
         // whether the store can be read at all.
+        co_return;
     }
-    readStatusLine();
-    reloadList();
+    if (!self || read != m_categoryReads)
+        co_return;
+    m_categories = std::move(categories);
+    emit categoriesChanged();
 }
 
 void CatalogController::reloadList()

@@ -67,8 +67,8 @@ public:
     bool isReady() const { return m_products.isReady(); }
     bool isSyncing() const { return m_syncing; }
 
-    // Reads the categories, the status line and the list again, from its
-    // first page.
+    // Reads the status line and the list again, from its first page, and
+    // the categories in the background.
     Q_INVOKABLE void reload();
 
     // Opens the article dialog on `product` and stores it when it is saved.
@@ -103,6 +103,9 @@ signals:
 
 private:
     void reloadList();
+    // The categories for the bar, read on a worker thread: they need every
+    // article, and the first rows need not wait for them.
+    QCoro::Task<> readCategories();
     void readStatusLine();
     void setSyncing(bool syncing);
     // Runs a change of the store; false, with the store's reason shown in a
@@ -118,6 +121,7 @@ private:
     QString m_search;
     QString m_category;
     QStringList m_categories;
+    int m_categoryReads = 0; // only the latest read's answer is shown
     QString m_statusLine;
     CatalogListModel m_products;
 };
