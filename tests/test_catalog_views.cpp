@@ -340,8 +340,8 @@ private slots:
         shoot("catalog-dialog-edit");
         QMetaObject::invokeMethod(m_app->find("offerArrow"), "clicked");
         shoot("catalog-dialog-offers");
-        press(Qt::Key_Escape);
-        press(Qt::Key_Escape);
+        for (QObject *popup : m_app->openPopups())
+            QMetaObject::invokeMethod(popup, "close");
         QTRY_VERIFY(!m_app->find("productFields"));
         m_app->window().resize(480, 860);
         m_catalog->newArticleClicked();

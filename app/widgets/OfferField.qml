@@ -7,7 +7,7 @@ import Velmor
 // A labelled text field that offers texts to choose: while the person types,
 // the offers for the text typed; from its drop-down arrow, those for an empty
 // text. The caller gives the offers for `query`, e.g.
-//     OfferField { id: field; offers: form.offers(field.query) }
+//     OfferField { offers: form.categoryOffers; onQueryChanged: form.offerQuery = query }
 // Any text may be typed; choosing an offer (a click, or the arrows and Enter)
 // puts it in the field. Escape closes the offers before anything else.
 FocusScope {

@@ -80,7 +80,8 @@ Dialog {
                 Layout.fillWidth: true
                 label: "Catégorie (choisir ou saisir)"
                 text: form.category
-                offers: form.offers(categoryField.query)
+                offers: form.categoryOffers
+                onQueryChanged: form.offerQuery = query
                 onChanged: text => form.category = text
             }
             RowLayout {

@@ -7,6 +7,12 @@
 
 namespace velmor {
 
+ProductForm::ProductForm(QObject *parent)
+    : QObject(parent)
+{
+    connect(this, &ProductForm::categoriesChanged, this, &ProductForm::offersChanged);
+}
+
 QString ProductForm::priceText(double price)
 {
     if (price == 0)

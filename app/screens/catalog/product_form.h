@@ -27,12 +27,15 @@ class VELMOR_APP_EXPORT ProductForm : public QObject
     Q_PROPERTY(QString category MEMBER m_category NOTIFY fieldsChanged)
     Q_PROPERTY(QString price MEMBER m_price NOTIFY fieldsChanged)
     Q_PROPERTY(QString unit MEMBER m_unit NOTIFY fieldsChanged)
+    // What the category field offers for the text it asks about.
+    Q_PROPERTY(QString offerQuery MEMBER m_offerQuery NOTIFY offersChanged)
+    Q_PROPERTY(QStringList categoryOffers READ categoryOffers NOTIFY offersChanged)
     // The codes of the currency table, in its order, and the one shown.
     Q_PROPERTY(QStringList currencyCodes READ currencyCodes CONSTANT)
     Q_PROPERTY(int currencyIndex READ currencyIndex NOTIFY currencyChanged)
 
 public:
-    using QObject::QObject;
+    explicit ProductForm(QObject *parent = nullptr);
 
     // The price as its field first shows it: empty for 0, otherwise its
     // shortest decimal text with at least one decimal ("12,0", "12,5").
@@ -48,6 +51,7 @@ public:
 
     // The categories that hold `typed`, ignoring case, in their order.
     Q_INVOKABLE QStringList offers(const QString &typed) const;
+    QStringList categoryOffers() const { return offers(m_offerQuery); }
     Q_INVOKABLE void chooseCurrency(int index);
     // Writes the fields into the article: texts trimmed, "pce" for a blank
     // unit, the price read as typed. False, with nothing written, while the
@@ -59,10 +63,12 @@ signals:
     void categoriesChanged();
     void fieldsChanged();
     void currencyChanged();
+    void offersChanged();
 
 private:
     Product m_product;
     QStringList m_categories;
+    QString m_offerQuery;
     QString m_name;
     QString m_reference;
     QString m_category;
