@@ -1,7 +1,9 @@
+#include "background_work.h"
 #include "catalog_import.h"
 #include "clock.h"
 #include "config.h"
 #include "db.h"
+#include "fake_ui.h"
 #include "local_http_server.h"
 #include "settings.h"
 #include "sync_service.h"
@@ -9,6 +11,8 @@
 #include "workbook.h"
 
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTest>
 #include <qcorotask.h>
 
@@ -360,6 +364,41 @@ private slots:
         checkEarlierRunKept(etagV1, modifiedV1);
     }
 
+    // The maker's server is only ever reached this way.
+    void httpsWithATrustedCertificate()
+    {
+        storeEarlierRun({}, {});
+        const QSslConfiguration tls = LocalHttpServer::tlsFixture();
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        const auto restore
+            = qScopeGuard([before] { QSslConfiguration::setDefaultConfiguration(before); });
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificate(tls.localCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        LocalHttpServer server(tls);
+        server.answers << ok(catalogue(), validatorsV2());
+        QNetworkAccessManager network;
+        SyncService service(&network, server.url());
+
+        QCOMPARE(sync(service), QStringLiteral("Catalogue ZELMAQ mis à jour : 2 produits."));
+        QCOMPARE(articleNames(), downloadedArticles);
+    }
+
+    void untrustedCertificateIsRefused()
+    {
+        storeEarlierRun(etagV1, modifiedV1);
+        LocalHttpServer server(LocalHttpServer::tlsFixture());
+        server.answers << ok(catalogue(), validatorsV2());
+        QNetworkAccessManager network;
+        SyncService service(&network, server.url());
+
+        const QString message = sync(service);
+        QVERIFY2(message.startsWith(impossible({})) && message.contains("SSL"),
+                 qPrintable(message));
+        QCOMPARE(server.requests.size(), 0);
+        checkEarlierRunKept(etagV1, modifiedV1);
+    }
+
     void storeFailureKeepsTheValidators()
     {
         storeEarlierRun(etagV1, modifiedV1);
@@ -375,6 +414,23 @@ private slots:
         QCOMPARE(storedSetting(etagKey), etagV1);
         QCOMPARE(storedSetting(modifiedKey), modifiedV1);
         QCOMPARE(storedSetting(checkKey), earlierCheck);
+    }
+
+    void startUpRunStoresQuietly()
+    {
+        storeEarlierRun({}, {});
+        LocalHttpServer server;
+        server.answers << ok(catalogue(), validatorsV2());
+        QNetworkAccessManager network;
+        SyncService service(&network, server.url());
+        FakeUi ui;
+
+        BackgroundWork work(shellBackgroundSteps(ui, service));
+        work.start();
+        QTRY_VERIFY(work.isFinished());
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(articleNames(), downloadedArticles);
+        QCOMPARE(ui.toasts, QStringList());
     }
 
     void serverFromTheEnvironment()

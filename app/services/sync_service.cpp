@@ -157,7 +157,9 @@ QCoro::Task<Answer> fetch(QNetworkAccessManager *network, QNetworkRequest reques
                                      .toStdString());
     }
     if (*tooLarge)
-        throw std::runtime_error("le fichier dépasse 50 Mo");
+        throw std::runtime_error(QStringLiteral("le fichier dépasse %1 Mo")
+                                     .arg(maxCatalogBytes / 1'000'000)
+                                     .toStdString());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // The body of any answer but 200 is not read, so only there a failure counts.
     if (reply->error() != QNetworkReply::NoError && (!status.isValid() || status.toInt() == 200))

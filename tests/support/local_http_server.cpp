@@ -1,5 +1,9 @@
 #include "local_http_server.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -73,17 +77,43 @@ void trickle(QTcpSocket *socket, const QByteArray &body)
     timer->start(50);
 }
 
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELMOR_FIXTURES_DIR "/tls/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
-LocalHttpServer::LocalHttpServer()
+LocalHttpServer::LocalHttpServer(const std::optional<QSslConfiguration> &tls)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::accept);
-    m_server.listen(QHostAddress::LocalHost);
+    if (tls) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(*tls);
+        m_server = std::move(server);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    // A TLS connection is pending once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &LocalHttpServer::accept);
+    m_server->listen(QHostAddress::LocalHost);
 }
 
 QUrl LocalHttpServer::url() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    const bool tls = qobject_cast<QSslServer *>(m_server.get());
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2")
+                    .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_server->serverPort()));
+}
+
+QSslConfiguration LocalHttpServer::tlsFixture()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(fixture(QStringLiteral("localhost.crt"))));
+    tls.setPrivateKey(QSslKey(fixture(QStringLiteral("localhost.key")), QSsl::Rsa));
+    return tls;
 }
 
 QUrl LocalHttpServer::closedPort()
@@ -98,7 +128,7 @@ QUrl LocalHttpServer::closedPort()
 
 void LocalHttpServer::accept()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_pending.remove(socket);

@@ -4,9 +4,12 @@
 #include <QHash>
 #include <QList>
 #include <QQueue>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 class QTcpSocket;
@@ -15,7 +18,8 @@ namespace velmor::test {
 
 // A web server on 127.0.0.1 for the program's downloads: it records every
 // request and gives each the next answer the test scripted (500 when none is
-// left). Every answer closes its connection.
+// left). Every answer closes its connection. Plain HTTP, or HTTPS with the
+// certificate of tlsFixture().
 class LocalHttpServer : public QObject
 {
 public:
@@ -41,10 +45,15 @@ public:
         Delivery delivery = Delivery::complete;
     };
 
-    LocalHttpServer();
+    // Over TLS with `tls`, else plain HTTP.
+    explicit LocalHttpServer(const std::optional<QSslConfiguration> &tls = {});
 
-    // http://127.0.0.1:<port>
+    // http://127.0.0.1:<port>, or https:// over TLS.
     QUrl url() const;
+
+    // A self-signed certificate for 127.0.0.1 and localhost (valid 2020 to
+    // 2120) with its key, for a server; trusted by nobody unless a test adds it.
+    static QSslConfiguration tlsFixture();
 
     QQueue<Answer> answers;
     QList<Request> requests;
@@ -59,7 +68,7 @@ private:
 
     // Before the server: its sockets still report their end while it goes.
     QHash<QTcpSocket *, QByteArray> m_pending; // request heads still coming
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
 };
 
 } // namespace velmor::test
