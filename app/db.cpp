@@ -423,24 +423,56 @@ void AppDb::deleteClient(qint64 id)
 
 QList<Product> AppDb::products(const QString &search, std::optional<bool> zelmaq)
 {
-    const SqlStatement statement = productsQuery(search, zelmaq);
-    return records<Product>(statement.sql, statement.args);
+    return productsPage({search, zelmaq, std::nullopt}, nullptr, -1);
 }
 
 SqlStatement AppDb::productsQuery(const QString &search, std::optional<bool> zelmaq)
 {
+    return productsPageQuery({search, zelmaq, std::nullopt}, nullptr, -1);
+}
+
+QList<Product> AppDb::productsPage(const ProductFilter &filter, const Product *after, int limit)
+{
+    const SqlStatement statement = productsPageQuery(filter, after, limit);
+    return records<Product>(statement.sql, statement.args);
+}
+
+SqlStatement AppDb::productsPageQuery(const ProductFilter &filter, const Product *after, int limit)
+{
     QStringList conditions;
     QVariantList args;
-    if (!search.isEmpty()) {
+    if (!filter.search.isEmpty()) {
         conditions << QStringLiteral("(name LIKE ? OR reference LIKE ? OR category LIKE ?)");
-        args << repeated(likePattern(search), 3);
+        args << repeated(likePattern(filter.search), 3);
     }
-    if (zelmaq)
-        conditions << (*zelmaq ? QStringLiteral("remote_id IS NOT NULL")
-                               : QStringLiteral("remote_id IS NULL"));
-    return {selectSql(QStringLiteral("products"), conditions.join(QStringLiteral(" AND ")),
-                      QStringLiteral("category, name")),
-            args};
+    if (filter.zelmaq)
+        conditions << (*filter.zelmaq ? QStringLiteral("remote_id IS NOT NULL")
+                                      : QStringLiteral("remote_id IS NULL"));
+    if (filter.category) {
+        conditions << QStringLiteral("category = ?");
+        args << *filter.category;
+    }
+    // Equal categories and names are told apart by the id, so that a page
+    // boundary between two of them neither repeats nor skips an article.
+    if (after) {
+        conditions << QStringLiteral("(category, name, id) > (?, ?, ?)");
+        args << after->category << after->name << after->id.value_or(0);
+    }
+    QString sql = selectSql(QStringLiteral("products"), conditions.join(QStringLiteral(" AND ")),
+                            QStringLiteral("category, name, id"));
+    sql += QStringLiteral(" LIMIT ?");
+    args << limit;
+    return {sql, args};
+}
+
+QStringList AppDb::productCategories(RowReader &reader)
+{
+    QStringList categories;
+    reader.forEachRow(QStringLiteral("SELECT DISTINCT category FROM products ORDER BY category"),
+                      {}, [&](const ColumnMap &row) {
+                          categories << row.value(QStringLiteral("category")).toString();
+                      });
+    return categories;
 }
 
 void AppDb::saveProduct(Product &product)

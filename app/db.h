@@ -45,6 +45,16 @@ enum class OnConflict { fail, replace };
 // A quote of the list with the total computed from its stored lines.
 using QuoteWithTotal = std::pair<Quote, double>;
 
+// The articles a list shows: those whose name, reference or category holds
+// `search` (all when empty), of one origin (`zelmaq` true: the maker's, false:
+// the user's own, none: both) and, when given, of exactly that category.
+struct ProductFilter
+{
+    QString search;
+    std::optional<bool> zelmaq;
+    std::optional<QString> category;
+};
+
 // A statement and the values bound to its placeholders, in order.
 struct SqlStatement
 {
@@ -170,6 +180,17 @@ public:
     QList<Product> products(const QString &search = {}, std::optional<bool> zelmaq = {});
     // The statement products() runs, for a reader of its own on a worker thread.
     static SqlStatement productsQuery(const QString &search = {}, std::optional<bool> zelmaq = {});
+    // A page of the articles of `filter` in the list's order (category, then
+    // name, then id between equal ones): at most `limit` articles (all when
+    // negative) that come after `after`, or from the first one when null.
+    // The page starts at the sort values of `after`, so its cost does not
+    // depend on how far down the list it is.
+    QList<Product> productsPage(const ProductFilter &filter, const Product *after, int limit);
+    static SqlStatement productsPageQuery(const ProductFilter &filter, const Product *after,
+                                          int limit);
+    // The categories of the stored articles (both kinds) as stored, each once,
+    // in the list's order, read with `reader` without reading the articles.
+    static QStringList productCategories(RowReader &reader);
     void saveProduct(Product &product);
     void deleteProduct(qint64 id);
 

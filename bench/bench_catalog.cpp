@@ -1,8 +1,11 @@
 // The catalogue: a maker's workbook of 5 000 articles read and stored as the
 // download stores it, and the same articles as a CSV file imported as the
-// person's own, each into a fresh store.
+// person's own, each into a fresh store; then the catalogue screen over
+// 20 000 articles: its first screen, and one keystroke of a search.
 
 #include "catalog_import.h"
+#include "catalog_screen.h"
+#include "db.h"
 #include "temp_store.h"
 #include "timing.h"
 #include "workbook.h"
@@ -75,6 +78,39 @@ double importMs(const QByteArray &bytes, const QString &fileName, bool fromMaker
         });
 }
 
+// The maker's articles of a catalogue of `count` rows, stored at once.
+void storeCatalogue(const CatalogImport::Rows &rows)
+{
+    const QList<Product> products = CatalogImport::toProducts(rows, QStringLiteral("USD"));
+    CatalogImport::save(products, true);
+}
+
+constexpr int screenCatalogueSize = 20000;
+
+// The catalogue screen opened on the maker's tab: categories, status line
+// and the first page of rows, ready to draw.
+double firstPageMs()
+{
+    return bench::medianMs(runs, [] {
+        CatalogController catalog;
+        catalog.reload();
+        if (catalog.products()->rowCount() == 0) {
+            std::fprintf(stderr, "catalog_first_page: no row\n");
+            std::exit(1);
+        }
+    });
+}
+
+// One keystroke in the search: "câble 1" after "câble ".
+double searchMs()
+{
+    CatalogController catalog;
+    catalog.reload();
+    return bench::medianMs(
+        runs, [&] { catalog.setSearch(QStringLiteral("Câble rigide ")); },
+        [&] { catalog.setSearch(QStringLiteral("Câble rigide 1")); });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,5 +129,10 @@ int main(int argc, char **argv)
     };
     for (const Figure &figure : figures)
         bench::print(figure.name, figure.measure());
+
+    test::TempStore store;
+    storeCatalogue(catalogueRows(screenCatalogueSize));
+    bench::print("catalog_first_page", firstPageMs());
+    bench::print("catalog_search", searchMs());
     return 0;
 }

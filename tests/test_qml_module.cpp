@@ -1,4 +1,6 @@
+#include "forms.h"
 #include "main.h"
+#include "models.h"
 #include "qml_module.h"
 #include "temp_store.h"
 
@@ -59,6 +61,8 @@ QVariantMap requiredSamples(const QString &name)
                 {"subtitle", "07 81 23 45 67 · elodie.marchand@example.com"}};
     if (name == QLatin1String("QuoteTableHeader"))
         return {{"currency", "USD"}};
+    if (name == QLatin1String("ProductDialog"))
+        return {{"product", QVariant::fromValue(Product {})}, {"categories", defaultCategories()}};
     if (name == QLatin1String("SettingsImageTile"))
         return {{"tile",
                  QVariantMap {{"key", "signature_b64"},

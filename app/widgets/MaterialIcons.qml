@@ -17,6 +17,7 @@ QtObject {
     readonly property var codePoints: ({
         "add": 0xe145,
         "arrow_back": 0xe5c4,
+        "arrow_drop_down": 0xe5c5,
         "calendar_today": 0xe935,
         "check": 0xe5ca,
         "check_circle": 0xe86c,
@@ -42,6 +43,7 @@ QtObject {
         "playlist_add": 0xe03b,
         "print": 0xe8ad,
         "receipt_long": 0xef6e,
+        "refresh": 0xe5d5,
         "save": 0xe161,
         "search": 0xe8b6,
         "send": 0xe163,

@@ -34,18 +34,42 @@ QStringList defaultCategories()
 
 QStringList allCategories()
 {
-    return allCategories(AppDb::instance().products());
+    return allCategories(AppDb::productCategories(AppDb::instance()));
 }
 
-QStringList allCategories(const QList<Product> &products)
+QStringList allCategories(const QStringList &found)
 {
     QStringList categories = defaultCategories();
-    for (const Product &product : products) {
-        const QString category = product.category.trimmed();
+    for (const QString &stored : found) {
+        const QString category = stored.trimmed();
         if (!category.isEmpty() && !categories.contains(category))
             categories << category;
     }
     return categories;
+}
+
+QStringList allCategories(const QList<Product> &products)
+{
+    QStringList found;
+    found.reserve(products.size());
+    for (const Product &product : products)
+        found << product.category;
+    return allCategories(found);
+}
+
+QString subtitleOf(const Product &product)
+{
+    QStringList parts;
+    for (const QString &part : {product.reference, product.category}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString unitPriceOf(const Product &product)
+{
+    return money(product.price, product.currency) + QLatin1Char('/') + product.unit;
 }
 
 QString Forms::fmtDateOrDash(const QVariant &date) const

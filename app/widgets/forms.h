@@ -22,8 +22,15 @@ VELMOR_APP_EXPORT QStringList defaultCategories();
 // The default categories followed by every other category of the stored
 // articles (both kinds), trimmed, each once, in the order of the article list.
 VELMOR_APP_EXPORT QStringList allCategories();
-// The same for an article list already read.
+// The same for the categories of an article list already read, in its order.
+VELMOR_APP_EXPORT QStringList allCategories(const QStringList &found);
 VELMOR_APP_EXPORT QStringList allCategories(const QList<Product> &products);
+
+// What an article's row says under its name: the reference and the category,
+// leaving out the empty ones, joined by " · ".
+VELMOR_APP_EXPORT QString subtitleOf(const Product &product);
+// The article's price in its currency for one unit: "12,50 USD/m".
+VELMOR_APP_EXPORT QString unitPriceOf(const Product &product);
 
 // The form helpers for QML, as the singleton `Forms`.
 class VELMOR_APP_EXPORT Forms : public QObject

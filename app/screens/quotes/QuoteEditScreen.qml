@@ -44,13 +44,9 @@ Page {
     // once a sheet or dialog over it has closed, so that Tab and the editor's
     // keys work without a click.
     StackView.onActivated: forceActiveFocus()
-    Connections {
-        target: page.Window.window
-
-        function onActiveFocusItemChanged() {
-            if (page.StackView.status === StackView.Active && page.Window.activeFocusItem === page.Window.contentItem)
-                page.forceActiveFocus()
-        }
+    FocusReturn {
+        scope: page
+        active: page.StackView.status === StackView.Active
     }
 
     // The catalogue for the lines' suggestions is read once the sheet is on

@@ -1,7 +1,6 @@
 #include "product_picker.h"
 
 #include "db.h"
-#include "format.h"
 #include "forms.h"
 #include "store_reader.h"
 
@@ -106,7 +105,7 @@ QVariant ProductPickerModel::data(const QModelIndex &index, int role) const
     case SubtitleRole:
         return subtitleOf(product);
     case PriceRole:
-        return money(product.price, product.currency) + QLatin1Char('/') + product.unit;
+        return unitPriceOf(product);
     case SelectedRole:
         return m_selection.contains(position);
     default:

@@ -35,14 +35,4 @@ QString designationOf(const Product &product)
     return product.name + QStringLiteral(" (") + product.reference + QLatin1Char(')');
 }
 
-QString subtitleOf(const Product &product)
-{
-    QStringList parts;
-    for (const QString &part : {product.reference, product.category}) {
-        if (!part.isEmpty())
-            parts << part;
-    }
-    return parts.join(QStringLiteral(" · "));
-}
-
 } // namespace velmor

@@ -41,7 +41,4 @@ VELMOR_APP_EXPORT ProductCatalog readCatalog(RowReader &reader);
 // the article it was taken from.
 VELMOR_APP_EXPORT QString designationOf(const Product &product);
 
-// The reference and the category, leaving out the empty ones, joined by " · ".
-VELMOR_APP_EXPORT QString subtitleOf(const Product &product);
-
 } // namespace velmor

@@ -1,5 +1,7 @@
 #include "product_suggestions.h"
 
+#include "forms.h"
+
 namespace velmor {
 
 ProductSuggestions::ProductSuggestions(const ProductCatalog &catalog,

@@ -33,7 +33,7 @@ Page {
 
     Component { id: quotesPage; QuotesScreen {} }
     Component { id: sitesPage; BlankScreen { title: "Chantiers" } }
-    Component { id: catalogPage; BlankScreen { title: "Catalogue" } }
+    Component { id: catalogPage; CatalogScreen {} }
     Component { id: clientsPage; ClientsScreen {} }
     Component { id: contactPage; BlankScreen { title: "ZELMAQ" } }
     Component { id: settingsPage; SettingsScreen {} }

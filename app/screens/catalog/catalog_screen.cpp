@@ -1,0 +1,280 @@
+#include "catalog_screen.h"
+
+#include "catalog_import.h"
+#include "db.h"
+#include "format.h"
+#include "forms.h"
+#include "settings.h"
+#include "store_reader.h"
+
+namespace velmor {
+
+namespace {
+
+QString defaultCurrency()
+{
+    return Settings::instance().get(QStringLiteral("default_currency"), QStringLiteral("USD"));
+}
+
+// What a refusal says to the person: SQLite's reason without the statement,
+// or the error's own text.
+QString reasonOf(const std::exception &error)
+{
+    if (const auto *refused = dynamic_cast<const DbError *>(&error))
+        return refused->sqliteText();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+CatalogController::CatalogController(QObject *parent)
+    : QObject(parent)
+    , m_categories(defaultCategories())
+    , m_products(this)
+{
+    connect(&m_products, &CatalogListModel::readyChanged, this, &CatalogController::readyChanged);
+}
+
+void CatalogController::setUi(Ui *ui)
+{
+    if (m_ui == ui)
+        return;
+    m_ui = ui;
+    emit uiChanged();
+}
+
+void CatalogController::setSyncService(SyncService *sync)
+{
+    if (m_sync == sync)
+        return;
+    m_sync = sync;
+    emit syncChanged();
+}
+
+void CatalogController::setSyncing(bool syncing)
+{
+    if (m_syncing == syncing)
+        return;
+    m_syncing = syncing;
+    emit syncingChanged();
+}
+
+void CatalogController::setTab(int tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    emit tabChanged();
+    reloadList();
+}
+
+void CatalogController::setSearch(const QString &search)
+{
+    if (m_search == search)
+        return;
+    m_search = search;
+    emit searchChanged();
+    reloadList();
+}
+
+void CatalogController::setCategory(const QString &category)
+{
+    if (m_category == category)
+        return;
+    m_category = category;
+    emit categoryChanged();
+    reloadList();
+}
+
+QString CatalogController::emptyText() const
+{
+    if (m_tab == makerTab)
+        return QStringLiteral("Aucun produit pour le moment. Le catalogue ZELMAQ se télécharge "
+                              "tout seul dès qu’il y a internet (ou bouton ⟳ en haut).");
+    return QStringLiteral("Aucun article. Ajoutez vos articles avec « Mon article » ou importez "
+                          "un fichier Excel (bouton ⬆ en haut).");
+}
+
+void CatalogController::reload()
+{
+    // The categories and the date of the maker's catalogue change only with
+    // the articles, so a keystroke in the search reads the list alone.
+    readCategories();
+    readStatusLine();
+    reloadList();
+}
+
+QCoro::Task<> CatalogController::readCategories()
+{
+    QPointer self(this);
+    const int read = ++m_categoryReads;
+    QStringList categories;
+    try {
+        categories = co_await readInBackground(
+            [](StoreReader &reader) { return allCategories(AppDb::productCategories(reader)); });
+    } catch (const DbError &) {
+        // The bar keeps the categories it shows; the list below tells
+        // whether the store can be read at all.
+        co_return;
+    }
+    if (!self || read != m_categoryReads)
+        co_return;
+    m_categories = std::move(categories);
+    emit categoriesChanged();
+}
+
+void CatalogController::reloadList()
+{
+    const std::optional<QString> category
+        = m_category.isEmpty() ? std::nullopt : std::optional(m_category);
+    m_products.load({m_search, m_tab == makerTab, category});
+}
+
+void CatalogController::readStatusLine()
+{
+    const QDateTime synced
+        = fromIsoText(Settings::instance().get(QStringLiteral("catalog_last_sync_local")));
+    const QString line = synced.isValid()
+        ? QStringLiteral("Catalogue ZELMAQ mis à jour le ") + fmtDate(synced)
+            + QStringLiteral(" à ") + two(synced.time().hour()) + QLatin1Char(':')
+            + two(synced.time().minute())
+        : QStringLiteral("Catalogue ZELMAQ pas encore téléchargé (il se met à jour tout seul "
+                         "dès qu’il y a internet)");
+    if (line == m_statusLine)
+        return;
+    m_statusLine = line;
+    emit statusLineChanged();
+}
+
+QCoro::Task<> CatalogController::edit(Product product)
+{
+    QPointer self(this);
+    const QVariantMap arguments {{QStringLiteral("product"), QVariant::fromValue(product)},
+                                 {QStringLiteral("categories"), m_categories}};
+    const QVariant saved = co_await m_ui->open(QStringLiteral("ProductDialog"), arguments);
+    if (!self || saved.metaType() != QMetaType::fromType<Product>())
+        co_return;
+    Product article = saved.value<Product>();
+    if (stored([&] { AppDb::instance().saveProduct(article); }))
+        reload();
+}
+
+QCoro::Task<> CatalogController::newArticle()
+{
+    setTab(ownTab);
+    Product product; // one "pce" at 0
+    product.category = m_category;
+    product.currency = defaultCurrency();
+    co_await edit(product);
+}
+
+QCoro::Task<> CatalogController::remove(Product product)
+{
+    QPointer self(this);
+    const QString question = QStringLiteral("Supprimer « ") + product.name + QStringLiteral(" » ?");
+    const bool confirmed = co_await m_ui->confirm(question, QStringLiteral("Supprimer"));
+    if (!self || !confirmed)
+        co_return;
+    if (stored([&] { AppDb::instance().deleteProduct(*product.id); }))
+        reload();
+}
+
+QCoro::Task<> CatalogController::importCatalog()
+{
+    QPointer self(this);
+    const FileFilter spreadsheets {
+        {QStringLiteral("xlsx"), QStringLiteral("csv"), QStringLiteral("txt")}};
+    const QList<PickedFile> picked = co_await m_ui->pickFiles(spreadsheets, false);
+    if (!self || picked.isEmpty())
+        co_return;
+    const PickedFile &file = picked.first();
+    QList<Product> products;
+    try {
+        products = CatalogImport::parse(file.bytes, file.name, defaultCurrency());
+    } catch (const std::exception &error) {
+        m_ui->toast(QStringLiteral("Fichier illisible. Enregistrez-le en Excel (.xlsx) ou CSV. (")
+                    + QString::fromUtf8(error.what()) + QLatin1Char(')'));
+        co_return;
+    }
+    if (products.isEmpty()) {
+        m_ui->toast(QStringLiteral("Aucun produit trouvé. La 1re ligne doit contenir : "
+                                   "Désignation, Référence, Catégorie, Unité, Prix, Devise."));
+        co_return;
+    }
+    const QString question = QString::number(products.size())
+        + QStringLiteral(" produit(s) trouvé(s) dans « ") + file.name
+        + QStringLiteral(" ».\n\nIls seront ajoutés à « Mes articles » (les articles identiques "
+                         "sont mis à jour).");
+    const bool confirmed = co_await m_ui->confirm(question, QStringLiteral("Importer"));
+    if (!self || !confirmed)
+        co_return;
+    int count = 0;
+    if (!stored([&] { count = CatalogImport::save(products, false); }))
+        co_return;
+    m_ui->toast(QString::number(count) + QStringLiteral(" produit(s) importé(s)."));
+    reload();
+}
+
+QCoro::Task<> CatalogController::syncCatalog()
+{
+    QPointer self(this);
+    setSyncing(true);
+    const QString outcome = co_await m_sync->syncCatalogFile();
+    // The download stored what it could; a page left meanwhile shows nothing.
+    if (!self)
+        co_return;
+    setSyncing(false);
+    m_ui->toast(outcome);
+    reload();
+}
+
+bool CatalogController::stored(const std::function<void()> &change)
+{
+    try {
+        change();
+        return true;
+    } catch (const std::exception &error) {
+        m_ui->toast(reasonOf(error));
+        return false;
+    }
+}
+
+std::optional<Product> CatalogController::ownArticleAt(int row) const
+{
+    if (row < 0 || row >= m_products.rowCount())
+        return std::nullopt;
+    const Product &product = m_products.productAt(row);
+    if (product.remoteId)
+        return std::nullopt;
+    return product;
+}
+
+void CatalogController::newArticleClicked()
+{
+    newArticle();
+}
+
+void CatalogController::rowClicked(int row)
+{
+    if (const std::optional<Product> product = ownArticleAt(row))
+        edit(*product);
+}
+
+void CatalogController::rowHeld(int row)
+{
+    if (const std::optional<Product> product = ownArticleAt(row))
+        remove(*product);
+}
+
+void CatalogController::importClicked()
+{
+    importCatalog();
+}
+
+void CatalogController::syncClicked()
+{
+    if (!m_syncing)
+        syncCatalog();
+}
+
+} // namespace velmor
