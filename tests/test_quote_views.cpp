@@ -520,6 +520,24 @@ private slots:
         QCOMPARE(list->quotes()->quoteAt(0).number, "DEV-2026-0001");
     }
 
+    // A right click on a row offers the actions, as a long press does; it
+    // does not open the quote as well.
+    void rightClickOnARowOffersTheActions()
+    {
+        start({1000, 800});
+        storedQuote("DEV-2025-0042", {line("Prise", 2, 5)}, "Jean");
+        QuotesController *list = nullptr;
+        QTRY_VERIFY((list = m_app->root()->findChild<QuotesController *>()));
+        list->reload();
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = qobject_cast<QQuickItem *>(findByText(m_app->root(), "Jean"))));
+        const QPointF centre = title->mapToScene({title->width() / 2, title->height() / 2});
+        QTest::mouseClick(&m_app->window(), Qt::RightButton, {}, centre.toPoint());
+        QTRY_VERIFY(findByText(m_app->root(), "Dupliquer"));
+        QTest::qWait(200);
+        QVERIFY(!m_app->find("sheet"));
+    }
+
     // The sheets of the quote screens draw an icon for every entry that names
     // one, and each kind of document has its own.
     void sheetEntriesShowTheirIcons()

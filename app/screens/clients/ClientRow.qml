@@ -27,10 +27,7 @@ ItemDelegate {
             deleteRequested()
     }
 
-    // Takes the right button only: the left one still reaches the row.
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.RightButton
+    RightClickArea {
         enabled: row.deletable
         onClicked: row.deleteRequested()
     }

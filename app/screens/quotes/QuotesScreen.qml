@@ -98,9 +98,8 @@ Page {
                     onClicked: controller.rowClicked(row.index)
                     onPressAndHold: controller.rowHeld(row.index)
 
-                    TapHandler {
-                        acceptedButtons: Qt.RightButton
-                        onTapped: controller.rowHeld(row.index)
+                    RightClickArea {
+                        onClicked: controller.rowHeld(row.index)
                     }
 
                     contentItem: RowLayout {
