@@ -105,6 +105,13 @@ DbError::DbError(const QString &sqliteText, const QString &statement)
 {
 }
 
+QString refusalReason(const std::exception &error)
+{
+    if (const auto *refused = dynamic_cast<const DbError *>(&error))
+        return refused->sqliteText();
+    return QString::fromUtf8(error.what());
+}
+
 AppDb &AppDb::instance()
 {
     // Never destroyed: the connection must be closed while Qt's list of

@@ -39,6 +39,10 @@ private:
     QString m_statement;
 };
 
+// What a refused change says to the person: SQLite's reason without the
+// statement for a DbError, the error's own text otherwise.
+VELMOR_APP_EXPORT QString refusalReason(const std::exception &error);
+
 // What an insert does when the row clashes with a UNIQUE or PRIMARY KEY column.
 enum class OnConflict { fail, replace };
 

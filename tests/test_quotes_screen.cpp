@@ -296,6 +296,32 @@ private slots:
         QCOMPARE(AppDb::instance().quotes().size(), titles.size());
         QVERIFY(m_ui->opened.isEmpty());
     }
+
+    void aRefusedDeletionIsShown()
+    {
+        storedQuote("DEV-2026-0001");
+        AppDb::instance().execute("CREATE TRIGGER refuse BEFORE DELETE ON quotes "
+                                  "BEGIN SELECT RAISE(ABORT, 'suppression refusée'); END");
+        m_list->reload();
+        m_ui->chooseAnswers << 1;
+        m_ui->confirmAnswers << true;
+        QCoro::waitFor(m_list->actions(0));
+        QCOMPARE(m_ui->toasts, QStringList {"suppression refusée"});
+        QCOMPARE(column(QuoteListModel::TitleRole), QStringList {"DEV-2026-0001"});
+    }
+
+    // Enter or the menu key with no current row (after a search) asks for row -1.
+    void rowsNotShownDoNothing()
+    {
+        storedQuote("DEV-2026-0001");
+        m_list->reload();
+        for (const int row : {-1, 1}) {
+            m_list->rowClicked(row);
+            m_list->rowHeld(row);
+        }
+        QVERIFY(m_ui->opened.isEmpty());
+        QVERIFY(m_ui->sheets.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestQuotesScreen)

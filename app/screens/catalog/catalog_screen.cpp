@@ -16,15 +16,6 @@ QString defaultCurrency()
     return Settings::instance().get(QStringLiteral("default_currency"), QStringLiteral("USD"));
 }
 
-// What a refusal says to the person: SQLite's reason without the statement,
-// or the error's own text.
-QString reasonOf(const std::exception &error)
-{
-    if (const auto *refused = dynamic_cast<const DbError *>(&error))
-        return refused->sqliteText();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 CatalogController::CatalogController(QObject *parent)
@@ -234,7 +225,7 @@ bool CatalogController::stored(const std::function<void()> &change)
         change();
         return true;
     } catch (const std::exception &error) {
-        m_ui->toast(reasonOf(error));
+        m_ui->toast(refusalReason(error));
         return false;
     }
 }

@@ -73,7 +73,7 @@ void ClientsController::store(const std::function<void()> &change)
     try {
         change();
     } catch (const DbError &error) {
-        m_ui->toast(error.sqliteText());
+        m_ui->toast(refusalReason(error));
         return;
     }
     reload();

@@ -87,7 +87,12 @@ QCoro::Task<> QuotesController::remove(Quote quote)
     const bool confirmed = co_await m_ui->confirm(question, ok);
     if (!self || !confirmed)
         co_return;
-    AppDb::instance().deleteQuote(*quote.id);
+    try {
+        AppDb::instance().deleteQuote(*quote.id);
+    } catch (const DbError &error) {
+        m_ui->toast(refusalReason(error));
+        co_return;
+    }
     reload();
 }
 
@@ -96,14 +101,22 @@ void QuotesController::newQuoteClicked()
     open();
 }
 
+// The keys ask for the current row, which is none (-1) after a search.
+bool QuotesController::isShown(int row) const
+{
+    return row >= 0 && row < m_quotes.rowCount();
+}
+
 void QuotesController::rowClicked(int row)
 {
-    open(m_quotes.quoteAt(row).id);
+    if (isShown(row))
+        open(m_quotes.quoteAt(row).id);
 }
 
 void QuotesController::rowHeld(int row)
 {
-    actions(row);
+    if (isShown(row))
+        actions(row);
 }
 
 } // namespace velmor

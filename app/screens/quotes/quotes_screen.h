@@ -60,6 +60,7 @@ signals:
     void readyChanged();
 
 private:
+    bool isShown(int row) const;
     QCoro::Task<> duplicate(qint64 id);
     QCoro::Task<> remove(Quote quote);
 

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "currencies.h"
+#include "db.h"
 #include "settings.h"
 #include "stored_image.h"
 
@@ -287,7 +288,7 @@ bool SettingsController::tryStore(const std::function<void()> &write)
     try {
         write();
     } catch (const std::exception &error) {
-        m_ui->toast(QString::fromUtf8(error.what()));
+        m_ui->toast(refusalReason(error));
         return false;
     }
     return true;
