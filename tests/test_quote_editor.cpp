@@ -380,6 +380,9 @@ private slots:
         QCOMPARE(picker.rowCount(), 1);
         picker.setSearch("07");
         QCOMPARE(picker.rowCount(), 0); // only the name is searched
+        // Enter with no current row after a search asks for row -1.
+        QVERIFY(!picker.clientAt(-1).isValid());
+        QVERIFY(!picker.clientAt(0).isValid());
         picker.setSearch("");
         m_ui->openAnswers["ClientPickerSheet"] << picker.clientAt(1);
         QCoro::waitFor(controller->pickClient());
@@ -850,6 +853,10 @@ private slots:
         QCOMPARE(names, QStringList({"Disjoncteur", "Caméra dôme"}));
         picker.setSearch("rigide ");
         QCOMPARE(picker.rowCount(), 0); // the search is not trimmed
+        // Space with no current row after a search asks for row -1.
+        picker.toggle(-1);
+        picker.toggle(0);
+        QCOMPARE(picker.selectedCount(), 2);
     }
 
     // Totals.

@@ -87,8 +87,15 @@ BottomSheet {
             model: picker
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
-            Keys.onReturnPressed: root.done(picker.clientAt(currentIndex))
-            Keys.onEnterPressed: root.done(picker.clientAt(currentIndex))
+            Keys.onReturnPressed: chooseCurrent()
+            Keys.onEnterPressed: chooseCurrent()
+
+            // After a search no row is current: the keys then choose nothing.
+            function chooseCurrent() {
+                const client = picker.clientAt(currentIndex)
+                if (client !== undefined)
+                    root.done(client)
+            }
 
             delegate: ClientRow {
                 id: entry

@@ -28,6 +28,8 @@ void ClientPickerModel::setSearch(const QString &search)
 
 QVariant ClientPickerModel::clientAt(int row) const
 {
+    if (row < 0 || row >= m_visible.size())
+        return {};
     return QVariant::fromValue(m_clients.at(m_visible.at(row)));
 }
 

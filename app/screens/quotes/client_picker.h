@@ -30,7 +30,8 @@ public:
     QString search() const { return m_search; }
     void setSearch(const QString &search);
 
-    // The client shown on `row`.
+    // The client shown on `row`; nothing (an invalid QVariant) for a row not
+    // shown, such as the current row -1 after a search.
     Q_INVOKABLE QVariant clientAt(int row) const;
     // A new client from the four texts, trimmed; nothing (an invalid QVariant)
     // while the name is blank.

@@ -73,6 +73,8 @@ QString ProductPickerModel::addLabel() const
 
 void ProductPickerModel::toggle(int row)
 {
+    if (row < 0 || row >= m_visible.size())
+        return;
     const qsizetype product = m_visible.at(row);
     if (!m_selection.removeOne(product))
         m_selection << product;

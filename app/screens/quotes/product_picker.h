@@ -49,7 +49,7 @@ public:
     int selectedCount() const { return int(m_selection.size()); }
     QString addLabel() const;
 
-    // Ticks the article on `row`, or unticks it.
+    // Ticks the article on `row`, or unticks it; a row not shown (-1) is ignored.
     Q_INVOKABLE void toggle(int row);
     // The ticked articles in the order they were ticked (a QList<Product>).
     Q_INVOKABLE QVariant result() const;
