@@ -4,12 +4,8 @@
 #include "db.h"
 #include "format.h"
 #include "settings.h"
-#include "xml_scanner.h"
+#include "workbook_reader.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-
-#include <QBuffer>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -118,245 +114,6 @@ Rows splitDelimited(QStringView text, QChar delimiter)
         row.append(field);
         rows.append(row);
     }
-    return rows;
-}
-
-// ---- Workbooks
-
-// Decimal, as the program counts sizes. Far above any catalogue, far below
-// what would exhaust the memory of the machine.
-constexpr qint64 unpackedLimit = 200'000'000;
-// Column XFD, the last one a spreadsheet can have.
-constexpr int columnLimit = 16384;
-// Cells of a sheet, empty ones up to each row's last cell included: a
-// hundred times a large catalogue, some hundred megabytes in memory.
-constexpr qsizetype cellLimit = 5'000'000;
-
-CatalogImportError notAWorkbook()
-{
-    return CatalogImportError("le fichier n’est pas un classeur Excel (.xlsx) lisible");
-}
-
-CatalogImportError tooLarge()
-{
-    return CatalogImportError("le classeur dépasse 200 Mo une fois décompressé");
-}
-
-CatalogImportError tooManyCells()
-{
-    return CatalogImportError("le classeur dépasse 5 millions de cellules");
-}
-
-CatalogImportError damaged(const QString &member, qint64 line = 0)
-{
-    const QString where = line > 0 ? QStringLiteral("« %1 », ligne %2").arg(member).arg(line)
-                                   : QStringLiteral("« %1 »").arg(member);
-    return CatalogImportError(
-        QStringLiteral("le classeur est endommagé (%1 illisible)").arg(where).toStdString());
-}
-
-// One XML part of a workbook: its name (for the error message) and its text.
-struct Part
-{
-    QString name;
-    QString text;
-};
-
-// A workbook's archive, opened in memory. Everything read from it counts
-// against unpackedLimit, whatever the archive declares, so that a small file
-// that unpacks to gigabytes is refused before it fills the memory.
-class WorkbookArchive
-{
-public:
-    explicit WorkbookArchive(const QByteArray &bytes)
-        : m_zip(&m_buffer)
-    {
-        m_buffer.setData(bytes);
-        if (!m_zip.open(QuaZip::mdUnzip))
-            throw notAWorkbook();
-        m_names = m_zip.getFileNameList();
-        // The declared sizes refuse an honest bomb at once; the reading below
-        // still counts every byte for an archive that lies about them.
-        qint64 declared = 0;
-        for (const QuaZipFileInfo64 &member : m_zip.getFileInfoList64())
-            declared += qint64(qMin<quint64>(member.uncompressedSize, unpackedLimit + 1));
-        if (declared > unpackedLimit)
-            throw tooLarge();
-    }
-
-    const QStringList &names() const { return m_names; }
-
-    // The member as text (UTF-8, malformed sequences replaced); an empty text
-    // when the archive has no such member.
-    Part part(const QString &name)
-    {
-        return {name, m_names.contains(name) ? QString::fromUtf8(read(name)) : QString()};
-    }
-
-private:
-    QByteArray read(const QString &name)
-    {
-        QuaZipFile member(&m_zip);
-        if (!m_zip.setCurrentFile(name) || !member.open(QIODevice::ReadOnly))
-            throw damaged(name);
-        QByteArray data;
-        QByteArray chunk(64 * 1024, Qt::Uninitialized);
-        qint64 got = 0;
-        while ((got = member.read(chunk.data(), chunk.size())) > 0) {
-            m_unpacked += got;
-            if (m_unpacked > unpackedLimit)
-                throw tooLarge();
-            data.append(chunk.constData(), got);
-        }
-        member.close();
-        if (got < 0 || member.getZipError() != UNZ_OK)
-            throw damaged(name);
-        return data;
-    }
-
-    QBuffer m_buffer;
-    QuaZip m_zip;
-    QStringList m_names;
-    qint64 m_unpacked = 0;
-};
-
-// The first sheet: sheet1.xml, else the first sheet part in archive order.
-QString sheetName(const QStringList &members)
-{
-    const QString first = QStringLiteral("xl/worksheets/sheet1.xml");
-    if (members.contains(first))
-        return first;
-    const auto sheet = std::find_if(members.begin(), members.end(), [](const QString &name) {
-        return name.startsWith(QStringLiteral("xl/worksheets/sheet"))
-            && name.endsWith(QStringLiteral(".xml"));
-    });
-    return sheet != members.end() ? *sheet : first;
-}
-
-// At the start of an <si> or <is>: the text of its <t> elements, also those of
-// its rich-text runs (<r>), in order. Phonetic guides (<rPh>) are a reading
-// aid shown above the text, not part of it. Runs hold no runs: reading one
-// level only keeps a file of runs nested a million deep from exhausting the
-// stack.
-QString runsText(XmlScanner &xml, bool insideRun = false)
-{
-    QString text;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"t")
-            text += xml.readElementText();
-        else if (xml.name() == u"r" && !insideRun)
-            text += runsText(xml, true);
-        else
-            xml.skipCurrentElement();
-    }
-    return text;
-}
-
-// Reads every element named `element` anywhere in the part with `read`, which
-// starts at that element and must consume it. A part that is not well-formed
-// XML (a broken character reference, a cut-off file) fails; an absent or
-// empty part has nothing in it.
-template<typename Read> void forEachElement(const Part &part, QStringView element, Read read)
-{
-    if (QStringView(part.text).trimmed().isEmpty())
-        return;
-    XmlScanner xml(part.text);
-    try {
-        while (xml.nextStartElement()) {
-            if (xml.name() == element)
-                read(xml);
-        }
-    } catch (const XmlError &error) {
-        throw damaged(part.name, error.line);
-    }
-}
-
-QStringList readSharedStrings(const Part &part)
-{
-    QStringList strings;
-    forEachElement(part, u"si", [&](XmlScanner &xml) { strings.append(runsText(xml)); });
-    return strings;
-}
-
-// The column of a cell reference such as "B12"; column A when the reference
-// is missing or has another form (cells written without one all land there);
-// none beyond the last column a spreadsheet can have.
-std::optional<int> cellColumn(QStringView reference)
-{
-    const auto isLetter = [](QChar c) { return c >= u'A' && c <= u'Z'; };
-    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    const qsizetype letters
-        = std::find_if_not(reference.begin(), reference.end(), isLetter) - reference.begin();
-    const QStringView digits = reference.sliced(letters);
-    if (letters == 0 || digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit))
-        return 0;
-    return CatalogImport::col(reference.first(letters));
-}
-
-QString sharedString(const QStringList &shared, const QString &index)
-{
-    bool ok = false;
-    const int at = index.trimmed().toInt(&ok);
-    return ok && at >= 0 && at < shared.size() ? shared.at(at) : QString();
-}
-
-// At the start of a <c>: its text. Numbers, booleans and formula results are
-// the stored value as written.
-QString readCell(XmlScanner &xml, const QStringList &shared)
-{
-    const QString type = xml.attribute(u"t");
-    QString value;
-    QString inlineText;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"v")
-            value = xml.readElementText();
-        else if (xml.name() == u"is")
-            inlineText = runsText(xml);
-        else
-            xml.skipCurrentElement();
-    }
-    if (type == u"s")
-        return sharedString(shared, value);
-    if (type == u"inlineStr")
-        return inlineText;
-    return value;
-}
-
-// At the start of a <row>: its texts from column A to the last cell, empty
-// where no cell is; a later cell of the same column replaces an earlier one.
-QStringList readRow(XmlScanner &xml, const QStringList &shared)
-{
-    QStringList cells;
-    while (xml.readNextStartElement()) {
-        if (xml.name() != u"c") {
-            xml.skipCurrentElement();
-            continue;
-        }
-        const std::optional<int> column = cellColumn(xml.attribute(u"r"));
-        if (!column)
-            xml.fail();
-        const QString text = readCell(xml, shared);
-        if (cells.size() <= *column)
-            cells.resize(*column + 1);
-        cells[*column] = text;
-    }
-    return cells;
-}
-
-Rows readSheet(const Part &part, const QStringList &shared)
-{
-    Rows rows;
-    qsizetype cells = 0;
-    forEachElement(part, u"row", [&](XmlScanner &xml) {
-        QStringList row = readRow(xml, shared);
-        // A row holds every column up to its last cell: a few bytes of XML
-        // (one cell in column XFD) make thousands of cells in memory.
-        cells += row.size();
-        if (cells > cellLimit)
-            throw tooManyCells();
-        if (!row.isEmpty())
-            rows.append(std::move(row));
-    });
     return rows;
 }
 
@@ -531,25 +288,12 @@ CatalogImport::Rows CatalogImport::readCsv(const QByteArray &bytes)
 
 CatalogImport::Rows CatalogImport::readXlsx(const QByteArray &bytes)
 {
-    WorkbookArchive archive(bytes);
-    const QStringList shared
-        = readSharedStrings(archive.part(QStringLiteral("xl/sharedStrings.xml")));
-    return readSheet(archive.part(sheetName(archive.names())), shared);
+    return readWorkbook(bytes);
 }
 
 std::optional<int> CatalogImport::col(QStringView letters)
 {
-    if (letters.isEmpty())
-        return std::nullopt;
-    int number = 0;
-    for (const QChar letter : letters) {
-        if (letter < u'A' || letter > u'Z')
-            return std::nullopt;
-        number = number * 26 + (letter.unicode() - u'A' + 1);
-        if (number > columnLimit)
-            return std::nullopt;
-    }
-    return number - 1;
+    return workbookColumn(letters);
 }
 
 QList<Product> CatalogImport::toProducts(const Rows &rows, const QString &defaultCurrency)
