@@ -89,4 +89,28 @@ QDateTime Forms::today() const
     return Clock::now().date().startOfDay();
 }
 
+QVariant productRoleData(const Product &product, int role, const QString &price)
+{
+    switch (role) {
+    case ProductNameRole:
+        return product.name;
+    case ProductSubtitleRole:
+        return subtitleOf(product);
+    case ProductPriceRole:
+        return price;
+    case ProductMakerRole:
+        return product.remoteId.has_value();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> productRoleNames()
+{
+    return {{ProductNameRole, "name"},
+            {ProductSubtitleRole, "subtitle"},
+            {ProductPriceRole, "price"},
+            {ProductMakerRole, "maker"}};
+}
+
 } // namespace velmor

@@ -3,7 +3,9 @@
 #include "main.h"
 #include "models.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -31,6 +33,18 @@ VELMOR_APP_EXPORT QStringList allCategories(const QList<Product> &products);
 VELMOR_APP_EXPORT QString subtitleOf(const Product &product);
 // The article's price in its currency for one unit: "12,50 USD/m".
 VELMOR_APP_EXPORT QString unitPriceOf(const Product &product);
+
+// The roles of a list of articles: the catalogue and the editor's
+// suggestions draw an article alike (name, subtitle, price, maker's badge).
+enum ProductRole {
+    ProductNameRole = Qt::UserRole + 1,
+    ProductSubtitleRole,
+    ProductPriceRole, // the price as the list shows it
+    ProductMakerRole, // true for an article of the maker's catalogue
+};
+// A role's value for `product`, `price` being the price text the list shows.
+VELMOR_APP_EXPORT QVariant productRoleData(const Product &product, int role, const QString &price);
+VELMOR_APP_EXPORT QHash<int, QByteArray> productRoleNames();
 
 // The form helpers for QML, as the singleton `Forms`.
 class VELMOR_APP_EXPORT Forms : public QObject

@@ -20,24 +20,12 @@ QVariant CatalogListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const Product &product = rowAt(index.row());
-    switch (role) {
-    case NameRole:
-        return product.name;
-    case SubtitleRole:
-        return subtitleOf(product);
-    case PriceRole:
-        return unitPriceOf(product);
-    case MakerRole:
-        return product.remoteId.has_value();
-    default:
-        return {};
-    }
+    return productRoleData(product, role, role == PriceRole ? unitPriceOf(product) : QString());
 }
 
 QHash<int, QByteArray> CatalogListModel::roleNames() const
 {
-    return {
-        {NameRole, "name"}, {SubtitleRole, "subtitle"}, {PriceRole, "price"}, {MakerRole, "maker"}};
+    return productRoleNames();
 }
 
 } // namespace velmor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db.h"
+#include "forms.h"
 #include "main.h"
 #include "paged_list_model.h"
 
@@ -19,10 +20,10 @@ class VELMOR_APP_EXPORT CatalogListModel : public PagedRowsModel<Product>
 
 public:
     enum Role {
-        NameRole = Qt::UserRole + 1,
-        SubtitleRole,
-        PriceRole,
-        MakerRole, // a maker's article, which the person cannot change here
+        NameRole = ProductNameRole,
+        SubtitleRole = ProductSubtitleRole,
+        PriceRole = ProductPriceRole,
+        MakerRole = ProductMakerRole,
     };
 
     using PagedRowsModel::PagedRowsModel;

@@ -70,24 +70,12 @@ QVariant ProductSuggestions::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const Product &product = productAt(index.row());
-    switch (role) {
-    case NameRole:
-        return product.name;
-    case SubtitleRole:
-        return subtitleOf(product);
-    case PriceRole:
-        return m_price(product);
-    case MakerRole:
-        return product.remoteId.has_value();
-    default:
-        return {};
-    }
+    return productRoleData(product, role, role == PriceRole ? m_price(product) : QString());
 }
 
 QHash<int, QByteArray> ProductSuggestions::roleNames() const
 {
-    return {
-        {NameRole, "name"}, {SubtitleRole, "subtitle"}, {PriceRole, "price"}, {MakerRole, "maker"}};
+    return productRoleNames();
 }
 
 } // namespace velmor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms.h"
 #include "main.h"
 #include "product_search.h"
 
@@ -28,10 +29,10 @@ public:
     static constexpr int minimumLength = 2;
 
     enum Role {
-        NameRole = Qt::UserRole + 1,
-        SubtitleRole,
-        PriceRole, // the price converted for the quote, with its currency
-        MakerRole, // true for an article of the maker's catalogue
+        NameRole = ProductNameRole,
+        SubtitleRole = ProductSubtitleRole,
+        PriceRole = ProductPriceRole,
+        MakerRole = ProductMakerRole,
     };
 
     // `price` gives the text of an article's price in the quote's currency.
