@@ -24,26 +24,6 @@ QQuickItem *item(QObject *object)
     return qobject_cast<QQuickItem *>(object);
 }
 
-// The items named `name` under `root` that are shown, top first.
-QList<QQuickItem *> shown(QObject *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QObject *object : descendants(root)) {
-        QQuickItem *candidate = item(object);
-        if (candidate && object->objectName() == name && candidate->isVisible())
-            found << candidate;
-    }
-    std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
-    });
-    return found;
-}
-
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene({item->width() / 2, item->height() / 2}).toPoint();
-}
-
 } // namespace
 
 // The catalogue as the person uses it: the gestures on the rows, the

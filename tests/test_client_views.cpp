@@ -125,7 +125,7 @@ private:
                                   Q_ARG(int, row));
         if (!delegate)
             return {};
-        return delegate->mapToScene({delegate->width() / 2, delegate->height() / 2}).toPoint();
+        return centreOf(delegate);
     }
 
     // The question on screen, or an empty text.

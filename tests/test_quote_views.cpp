@@ -27,22 +27,6 @@ QQuickItem *item(QObject *object)
     return qobject_cast<QQuickItem *>(object);
 }
 
-// The items named `name` under `root` that are shown, in the order of their
-// position on screen.
-QList<QQuickItem *> shown(QObject *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QObject *object : descendants(root)) {
-        QQuickItem *candidate = item(object);
-        if (candidate && object->objectName() == name && candidate->isVisible())
-            found << candidate;
-    }
-    std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
-    });
-    return found;
-}
-
 // The first shown object under `root` whose `text` is `text`.
 QObject *findByText(QObject *root, const QString &text)
 {
@@ -531,8 +515,7 @@ private slots:
         list->reload();
         QQuickItem *title = nullptr;
         QTRY_VERIFY((title = qobject_cast<QQuickItem *>(findByText(m_app->root(), "Jean"))));
-        const QPointF centre = title->mapToScene({title->width() / 2, title->height() / 2});
-        QTest::mouseClick(&m_app->window(), Qt::RightButton, {}, centre.toPoint());
+        QTest::mouseClick(&m_app->window(), Qt::RightButton, {}, centreOf(title));
         QTRY_VERIFY(findByText(m_app->root(), "Dupliquer"));
         QTest::qWait(200);
         QVERIFY(!m_app->find("sheet"));

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace velmor::test {
 
 QList<QObject *> descendants(QObject *root)
@@ -45,6 +47,25 @@ QObject *findDescendant(QObject *root, const QString &name)
             return object;
     }
     return nullptr;
+}
+
+QList<QQuickItem *> shown(QObject *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QObject *object : descendants(root)) {
+        auto *candidate = qobject_cast<QQuickItem *>(object);
+        if (candidate && object->objectName() == name && candidate->isVisible())
+            found << candidate;
+    }
+    std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+    });
+    return found;
+}
+
+QPoint centreOf(const QQuickItem *item)
+{
+    return item->mapToScene({item->width() / 2, item->height() / 2}).toPoint();
 }
 
 AppWindow::AppWindow(const QSize &size, const QString &dataFolder)

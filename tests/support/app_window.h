@@ -21,6 +21,12 @@ QList<QObject *> descendants(QObject *root);
 // The first object under `root` named `name`, as descendants() finds them.
 QObject *findDescendant(QObject *root, const QString &name);
 
+// The items named `name` under `root` that are shown, top first.
+QList<QQuickItem *> shown(QObject *root, const QString &name);
+
+// The middle of `item`, in window coordinates (where a test clicks it).
+QPoint centreOf(const QQuickItem *item);
+
 // The whole program in an offscreen window, as the host starts it, on a fresh
 // data folder (or on `dataFolder`). Gives the shell's items by object name and
 // the program's Ui.
