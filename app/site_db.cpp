@@ -28,16 +28,67 @@ const QStringList siteSchema = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_rep_site ON site_reports(site_id)"),
 };
 
-const QString siteColumns = QStringLiteral(
-    "SELECT s.*, "
-    "(SELECT COALESCE(SUM(amount), 0) FROM site_expenses e WHERE e.site_id = s.id) AS spent, "
-    "(SELECT COUNT(*) FROM site_tasks t WHERE t.site_id = s.id AND t.done = 1) AS tasks_done, "
-    "(SELECT COUNT(*) FROM site_tasks t WHERE t.site_id = s.id) AS tasks_total "
-    "FROM sites s");
+const QString spentColumn = QStringLiteral(
+    "(SELECT COALESCE(SUM(amount), 0) FROM site_expenses e WHERE e.site_id = s.id) AS spent");
 
-const QString siteOrder
-    = QStringLiteral(" ORDER BY CASE s.status WHEN 'inProgress' THEN 0 WHEN 'planned' THEN 1 "
-                     "WHEN 'suspended' THEN 2 ELSE 3 END, s.id DESC");
+const QString taskColumns = QStringLiteral(
+    "(SELECT COUNT(*) FROM site_tasks t WHERE t.site_id = s.id AND t.done = 1) AS tasks_done, "
+    "(SELECT COUNT(*) FROM site_tasks t WHERE t.site_id = s.id) AS tasks_total");
+
+// The list's first sort value for the sites row aliased `%1`. A stored status
+// outside the four names sorts with the done sites, though its record reads
+// it as planned.
+const QString statusRank
+    = QStringLiteral("CASE %1.status WHEN 'inProgress' THEN 0 WHEN 'planned' THEN 1 "
+                     "WHEN 'suspended' THEN 2 ELSE 3 END");
+
+const QString siteOrder = QStringLiteral(" ORDER BY ") + statusRank.arg(QLatin1Char('s'))
+    + QStringLiteral(", s.id DESC");
+
+// The rank a record's status has in the list, for a row no longer stored.
+int rankOf(SiteStatus status)
+{
+    switch (status) {
+    case SiteStatus::inProgress:
+        return 0;
+    case SiteStatus::planned:
+        return 1;
+    case SiteStatus::suspended:
+        return 2;
+    case SiteStatus::done:
+        return 3;
+    }
+    return 3;
+}
+
+// WHERE and its values for the sites of `search` (all when empty) that come
+// after `after` in the list's order (from the first one when null).
+SqlStatement siteFilter(const QString &search, const Site *after)
+{
+    QStringList conditions;
+    QVariantList args;
+    if (!search.isEmpty()) {
+        // Not escaped: "%" and "_" typed by the user act as wildcards.
+        const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
+        conditions << QStringLiteral("(s.name LIKE ? OR s.client_name LIKE ? OR s.address LIKE ?)");
+        args << pattern << pattern << pattern;
+    }
+    if (after) {
+        // The rank is read from the stored row rather than from the record,
+        // whose status may stand for a stored name it did not know.
+        const QString afterRank
+            = QStringLiteral("COALESCE((SELECT %1 FROM sites a WHERE a.id = ?), ?)")
+                  .arg(statusRank.arg(QLatin1Char('a')));
+        const QString rank = statusRank.arg(QLatin1Char('s'));
+        conditions << QStringLiteral("(%1 > %2 OR (%1 = %2 AND s.id < ?))").arg(rank, afterRank);
+        const qint64 id = after->id.value_or(0);
+        const int fallback = rankOf(after->status);
+        args << id << fallback << id << fallback << id;
+    }
+    if (conditions.isEmpty())
+        return {};
+    return {QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")), args};
+}
 
 const QString byId = QStringLiteral("id = ?");
 const QString bySite = QStringLiteral("site_id = ?");
@@ -64,21 +115,40 @@ SiteDb &SiteDb::instance()
 
 QList<Site> SiteDb::sites(const QString &search)
 {
-    QString where;
-    QVariantList args;
-    if (!search.isEmpty()) {
-        // Not escaped: "%" and "_" typed by the user act as wildcards.
-        const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
-        where = QStringLiteral(" WHERE s.name LIKE ? OR s.client_name LIKE ? OR s.address LIKE ?");
-        args = {pattern, pattern, pattern};
-    }
-    return AppDb::instance().records<Site>(siteColumns + where + siteOrder, args);
+    return sitesPage(search, nullptr, -1);
+}
+
+QList<Site> SiteDb::sitesPage(const QString &search, const Site *after, int limit)
+{
+    // The page's rows are chosen and ordered first, and only they then sum
+    // their expenses and count their tasks.
+    const SqlStatement filter = siteFilter(search, after);
+    const QString page = QStringLiteral("SELECT * FROM sites s") + filter.sql + siteOrder
+        + QStringLiteral(" LIMIT ?");
+    const QString sql
+        = QStringLiteral("WITH page AS MATERIALIZED (%1) SELECT s.*, %2, %3 FROM page s")
+              .arg(page, spentColumn, taskColumns)
+        + siteOrder;
+    return AppDb::instance().records<Site>(sql, filter.args + QVariantList {limit});
+}
+
+QList<Site> SiteDb::siteFigures(const QString &search)
+{
+    const SqlStatement filter = siteFilter(search, nullptr);
+    const QString sql
+        = QStringLiteral(
+              "SELECT s.name, s.status, s.budget, s.currency, s.end_date, %1 FROM sites s")
+              .arg(spentColumn)
+        + filter.sql + siteOrder;
+    return AppDb::instance().records<Site>(sql, filter.args);
 }
 
 std::optional<Site> SiteDb::site(qint64 id)
 {
-    const QList<Site> found
-        = AppDb::instance().records<Site>(siteColumns + QStringLiteral(" WHERE s.id = ?"), {id});
+    const QList<Site> found = AppDb::instance().records<Site>(
+        QStringLiteral("SELECT s.*, %1, %2 FROM sites s WHERE s.id = ?")
+            .arg(spentColumn, taskColumns),
+        {id});
     return found.isEmpty() ? std::nullopt : std::optional(found.first());
 }
 

@@ -25,6 +25,13 @@ public:
     // In progress first, then planned, suspended and the rest (done), newest
     // first within a status; with `spent`, `tasksDone` and `tasksTotal`.
     QList<Site> sites(const QString &search = {});
+    // A page of that list: at most `limit` sites (all of them when negative)
+    // that come after `after`, or from the first one when null. Its cost
+    // grows with the page, not with the file.
+    QList<Site> sitesPage(const QString &search, const Site *after, int limit);
+    // Every site of sites(search), in its order, carrying only what a summary
+    // of the list reads: name, status, budget, currency, end date and spent.
+    QList<Site> siteFigures(const QString &search = {});
     // The site as the list shows it; none when it does not exist.
     std::optional<Site> site(qint64 id);
     // Newest date first, then newest row.

@@ -1,6 +1,7 @@
 #include "forms.h"
 #include "main.h"
 #include "models.h"
+#include "models_site.h"
 #include "qml_module.h"
 #include "temp_store.h"
 
@@ -63,6 +64,23 @@ QVariantMap requiredSamples(const QString &name)
         return {{"currency", "USD"}};
     if (name == QLatin1String("ProductDialog"))
         return {{"product", QVariant::fromValue(Product {})}, {"categories", defaultCategories()}};
+    if (name == QLatin1String("SiteDialog"))
+        return {{"site", QVariant::fromValue(Site {})}};
+    if (name == QLatin1String("SiteDashboardTile"))
+        return {
+            {"iconName", "schedule"}, {"figure", 2}, {"label", "En retard"}, {"tint", "#EF6C00"}};
+    if (name == QLatin1String("SiteCard"))
+        return {{"name", "Villa Tembaro"},
+                {"status", "inProgress"},
+                {"statusLabel", "En cours"},
+                {"place", "Famille Tembaro · Goma"},
+                {"hasBudget", true},
+                {"progress", 1.0},
+                {"overBudget", true},
+                {"spending", "Dépensé : 1 250,00 USD / 1 000,00 USD"},
+                {"tasks", "Tâches : 1/3"},
+                {"endText", "Fin : 05/03/2026"},
+                {"late", true}};
     if (name == QLatin1String("SettingsImageTile"))
         return {{"tile",
                  QVariantMap {{"key", "signature_b64"},
@@ -102,6 +120,9 @@ QByteArray host(const QString &name)
     if (name == QLatin1String("UiHost"))
         return "import QtQuick.Controls\nimport Velmor\n"
                "Pane { StackView { id: stack } UiHost { stack: stack } }";
+    if (name == QLatin1String("SiteDashboardPanel"))
+        return "import QtQuick\nimport Velmor\nItem {\nSitesController { id: sites }\n"
+               "SiteDashboardPanel { dashboard: sites.dashboard }\n}";
     if (settingsPieces.contains(name))
         return "import QtQuick\nimport Velmor\nItem {\nSettingsController { id: settings }\n"
             + settingsPieces.value(name) + "\n}";

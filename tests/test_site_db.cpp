@@ -95,6 +95,69 @@ private slots:
                                "Fini"}));
     }
 
+    // The list a page at a time: each page starts after the last site of the
+    // one before, also where a page ends between two statuses or on a site
+    // whose stored status the record does not know (it sorts with the done
+    // ones), and on a site deleted since it was read.
+    void listPages()
+    {
+        TempStore store;
+        const QStringList statuses {"done", "planned", "inProgress", "archived", "suspended"};
+        AppDb::instance().transaction([&] {
+            for (int i = 0; i < 23; ++i)
+                AppDb::instance().execute(
+                    "INSERT INTO sites (name, status, budget) VALUES (?, ?, ?)",
+                    {QString("Site %1").arg(i), statuses[i % 5], i});
+        });
+        newExpense(5, "x", QDate(2026, 3, 1), 40);
+        const QList<Site> all = sites().sites();
+        QCOMPARE(all.size(), 23);
+        for (int size : {1, 4, 5, 22}) {
+            QList<Site> read;
+            QList<Site> page = sites().sitesPage({}, nullptr, size);
+            while (!page.isEmpty()) {
+                read << page;
+                page = sites().sitesPage({}, &read.constLast(), size);
+            }
+            QCOMPARE(read, all);
+        }
+        QCOMPARE(field(sites().sitesPage("Site 1", nullptr, 3), &Site::name),
+                 (QStringList {"Site 17", "Site 12", "Site 16"}));
+
+        // Deleted meanwhile: the page goes on after its place by its record.
+        const Site planned = all.at(6);
+        QCOMPARE(planned.status, SiteStatus::planned);
+        sites().deleteSite(*planned.id);
+        QCOMPARE(sites().sitesPage({}, &planned, 2), all.mid(7, 2));
+    }
+
+    // The summary's reading of the list: the same sites in the same order,
+    // with what the summary needs and nothing more.
+    void listFigures()
+    {
+        TempStore store;
+        Site villa = newSite("Villa Kintambo", SiteStatus::suspended);
+        villa.budget = 1000;
+        villa.currency = "CDF";
+        villa.endDate = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+        villa.clientName = "Mbala SA";
+        sites().saveSite(villa);
+        newExpense(*villa.id, "x", QDate(2026, 3, 1), 250);
+        newTask(*villa.id, "a", {}, true);
+        newSite("Entrepôt", SiteStatus::inProgress);
+        newSite("Bureau", SiteStatus::done);
+
+        QList<Site> expected = sites().sites("n");
+        QCOMPARE(field(expected, &Site::name), (QStringList {"Entrepôt", "Villa Kintambo"}));
+        for (Site &site : expected) {
+            site.id.reset();
+            site.clientName.clear();
+            site.tasksDone = site.tasksTotal = 0;
+        }
+        QCOMPARE(sites().siteFigures("n"), expected);
+        QCOMPARE(sites().siteFigures().size(), 3);
+    }
+
     void listSearch_data()
     {
         QTest::addColumn<QString>("search");

@@ -45,12 +45,14 @@ QtObject {
         "receipt_long": 0xef6e,
         "refresh": 0xe5d5,
         "save": 0xe161,
+        "schedule": 0xe8b5,
         "search": 0xe8b6,
         "send": 0xe163,
         "settings": 0xe8b8,
         "share": 0xe80d,
         "shopping_cart": 0xe8cc,
         "support_agent": 0xf0e2,
+        "trending_up": 0xe8e5,
         "upload": 0xf09b,
         "verified": 0xef76
     })

@@ -7,6 +7,10 @@ QtObject {
     readonly property color red: "#D32F2F"
     readonly property color amber: "#FFC107"
     readonly property color window: "#F5F7FA"
+    readonly property color orange: "#EF6C00"
+    readonly property color green: "#2E7D32"
+    readonly property color blue: "#1E88E5"
+    readonly property color blueGrey: "#607D8B"
 
     readonly property color titleBar: primary
     readonly property color titleBarText: "#FFFFFF"
@@ -17,6 +21,16 @@ QtObject {
     readonly property color mutedText: "#5E6270"
     readonly property color outline: "#8E929C"
     readonly property color divider: "#DDE1E7"
+
+    // A site's status by its stored name ("planned", "inProgress", …).
+    function siteStatusColor(status: string): color {
+        switch (status) {
+        case "inProgress": return blue
+        case "suspended": return orange
+        case "done": return green
+        default: return blueGrey
+        }
+    }
 
     // Type scale, in pixels.
     readonly property int largeTitleSize: 22

@@ -32,7 +32,7 @@ Page {
     ]
 
     Component { id: quotesPage; QuotesScreen {} }
-    Component { id: sitesPage; BlankScreen { title: "Chantiers" } }
+    Component { id: sitesPage; SitesScreen {} }
     Component { id: catalogPage; CatalogScreen {} }
     Component { id: clientsPage; ClientsScreen {} }
     Component { id: contactPage; BlankScreen { title: "ZELMAQ" } }

@@ -1,0 +1,130 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmor
+
+// The summary above the site list: three figures, what the unfinished sites
+// of each currency have cost so far against their budgets, and the sites
+// that cost more than planned.
+ColumnLayout {
+    id: root
+
+    required property SiteDashboard dashboard
+
+    spacing: 0
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 10
+
+        SiteDashboardTile {
+            objectName: "inProgressTile"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            iconName: "construction"
+            figure: root.dashboard.inProgress
+            label: "En cours"
+            tint: Theme.primary
+        }
+        SiteDashboardTile {
+            objectName: "overBudgetTile"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            iconName: "trending_up"
+            figure: root.dashboard.overBudget
+            label: "Budget dépassé"
+            tint: figure > 0 ? Theme.red : Theme.green
+        }
+        SiteDashboardTile {
+            objectName: "lateTile"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            iconName: "schedule"
+            figure: root.dashboard.late
+            label: "En retard"
+            tint: figure > 0 ? Theme.orange : Theme.green
+        }
+    }
+
+    Card {
+        objectName: "unfinishedCard"
+        Layout.fillWidth: true
+        visible: root.dashboard.unfinished.length > 0
+
+        contentItem: ColumnLayout {
+            spacing: 6
+
+            Label {
+                text: "Chantiers non terminés"
+                font.pixelSize: Theme.bodySize + 1
+                font.weight: Font.DemiBold
+                color: Theme.text
+            }
+            Repeater {
+                model: root.dashboard.unfinished
+
+                ColumnLayout {
+                    id: total
+
+                    required property var modelData
+
+                    Layout.fillWidth: true
+                    Layout.topMargin: 2
+                    spacing: 4
+
+                    Label {
+                        objectName: "unfinishedLine"
+                        Layout.fillWidth: true
+                        text: total.modelData.text
+                        font.pixelSize: Theme.bodySize
+                        color: Theme.text
+                        wrapMode: Label.Wrap
+                    }
+                    SiteBudgetBar {
+                        Layout.fillWidth: true
+                        value: total.modelData.progress
+                        over: total.modelData.over
+                    }
+                }
+            }
+        }
+    }
+
+    Card {
+        objectName: "overrunCard"
+        Layout.fillWidth: true
+        visible: root.dashboard.overruns.length > 0
+        background: Rectangle {
+            radius: Theme.cardRadius
+            color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.06)
+            border.color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.25)
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 4
+
+            Label {
+                text: "⚠ Chantiers qui coûtent trop"
+                font.pixelSize: Theme.bodySize + 1
+                font.weight: Font.DemiBold
+                color: Theme.red
+            }
+            Repeater {
+                model: root.dashboard.overruns
+
+                Label {
+                    required property string modelData
+
+                    objectName: "overrunLine"
+                    Layout.fillWidth: true
+                    text: modelData
+                    font.pixelSize: Theme.bodySize
+                    color: Theme.text
+                    wrapMode: Label.Wrap
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmor
+
+// A site's fields, new or stored, in a dialog 480 units wide. Opened through
+// AppUi (editSiteDialog): "Enregistrer" closes with the site as written, or
+// says why not and stays; "Annuler", Escape or a click outside close with
+// nothing. What the fields become is SiteForm's business.
+Dialog {
+    id: root
+
+    // The site (a Site).
+    required property var site
+
+    signal done(var result)
+
+    function save() {
+        const refusal = form.accept()
+        if (refusal === "")
+            root.done(form.site)
+        else
+            AppUi.toast(refusal)
+    }
+
+    parent: Overlay.overlay
+    // The window area; none while the popup is being made.
+    readonly property real areaWidth: parent ? parent.width : 0
+    anchors.centerIn: parent
+    width: Math.min(480, areaWidth - 24)
+    // As high as the fields; the margins keep it in a window too low for
+    // them, and the fields then scroll.
+    contentHeight: fields.implicitHeight
+    margins: 12
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: form.title
+    Material.accent: Theme.primary
+
+    onOpened: nameField.forceActiveFocus()
+
+    SiteForm {
+        id: form
+        site: root.site
+    }
+
+    ScrollView {
+        id: scroller
+        objectName: "siteFields"
+        anchors.fill: parent
+        clip: true
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            id: fields
+            width: scroller.availableWidth
+            spacing: 0
+
+            Field {
+                id: nameField
+                objectName: "name"
+                Layout.fillWidth: true
+                label: "Nom du chantier (ex. Villa Tembaro – installation)"
+                text: form.name
+                onChanged: text => form.name = text
+                onAccepted: root.save()
+            }
+            Field {
+                objectName: "client"
+                Layout.fillWidth: true
+                label: "Client"
+                text: form.client
+                onChanged: text => form.client = text
+                onAccepted: root.save()
+            }
+            Field {
+                objectName: "phone"
+                Layout.fillWidth: true
+                label: "Téléphone du client"
+                keyboardType: Field.Phone
+                text: form.phone
+                onChanged: text => form.phone = text
+                onAccepted: root.save()
+            }
+            Field {
+                objectName: "address"
+                Layout.fillWidth: true
+                label: "Adresse / lieu"
+                text: form.address
+                onChanged: text => form.address = text
+                onAccepted: root.save()
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                DateField {
+                    objectName: "startDate"
+                    Layout.fillWidth: true
+                    label: "Début"
+                    clearable: true
+                    value: form.start
+                    onChanged: date => form.start = date
+                }
+                DateField {
+                    objectName: "endDate"
+                    Layout.fillWidth: true
+                    label: "Fin prévue"
+                    clearable: true
+                    value: form.end
+                    onChanged: date => form.end = date
+                }
+            }
+            RowLayout {
+                id: amounts
+                Layout.fillWidth: true
+                spacing: 12
+
+                Field {
+                    objectName: "budget"
+                    Layout.preferredWidth: (amounts.width - amounts.spacing) * 3 / 5
+                    label: "Budget prévu"
+                    keyboardType: Field.Number
+                    text: form.budget
+                    onChanged: text => form.budget = text
+                    onAccepted: root.save()
+                }
+                Field {
+                    objectName: "currency"
+                    Layout.preferredWidth: (amounts.width - amounts.spacing) * 2 / 5
+                    label: "Devise"
+                    text: form.currency
+                    onChanged: text => form.currency = text
+                    onAccepted: root.save()
+                }
+            }
+            ComboField {
+                objectName: "status"
+                Layout.fillWidth: true
+                label: "Statut"
+                model: form.statusLabels
+                currentIndex: form.statusIndex
+                onChosen: index => form.statusIndex = index
+            }
+            Field {
+                objectName: "notes"
+                Layout.fillWidth: true
+                label: "Remarques"
+                maxLines: 3
+                text: form.notes
+                onChanged: text => form.notes = text
+            }
+        }
+    }
+
+    footer: Pane {
+        padding: 8
+        rightPadding: 16
+        background: null
+
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+
+            Button {
+                objectName: "cancelButton"
+                text: "Annuler"
+                flat: true
+                font.capitalization: Font.MixedCase
+                Material.foreground: Theme.primary
+                onClicked: root.reject()
+            }
+            Button {
+                objectName: "saveButton"
+                text: "Enregistrer"
+                font.capitalization: Font.MixedCase
+                highlighted: true
+                Material.accent: Theme.primary
+                onClicked: root.save()
+            }
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "main.h"
+#include "models_site.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace velmor {
+
+// What the unfinished sites of one currency add up to.
+struct CurrencyTotal
+{
+    QString currency;
+    double budget = 0;
+    double spent = 0;
+
+    bool operator==(const CurrencyTotal &other) const = default;
+};
+
+// The summary at the top of the site list, computed from every site the
+// search lists (not only the cards drawn so far), as of Clock::now().
+struct SiteFigures
+{
+    int inProgress = 0;
+    int late = 0;
+    // In the list's order; finished sites count as well.
+    QList<Site> overBudget;
+    // Sites not done, per currency in the order the list first meets them.
+    QList<CurrencyTotal> unfinished;
+
+    static SiteFigures of(const QList<Site> &sites);
+};
+
+// The summary as the page draws it.
+class VELMOR_APP_EXPORT SiteDashboard : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Given by SitesController")
+    Q_PROPERTY(int inProgress READ inProgress NOTIFY changed)
+    Q_PROPERTY(int overBudget READ overBudget NOTIFY changed)
+    Q_PROPERTY(int late READ late NOTIFY changed)
+    // One entry per currency: {text: "Budget … · Dépensé …", progress: 0..1,
+    // over: spent beyond the budget}.
+    Q_PROPERTY(QVariantList unfinished READ unfinished NOTIFY changed)
+    // One line per site that costs more than planned, in the list's order.
+    Q_PROPERTY(QStringList overruns READ overruns NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    void show(SiteFigures figures);
+
+    int inProgress() const { return m_figures.inProgress; }
+    int overBudget() const { return int(m_figures.overBudget.size()); }
+    int late() const { return m_figures.late; }
+    QVariantList unfinished() const;
+    QStringList overruns() const;
+
+signals:
+    void changed();
+
+private:
+    SiteFigures m_figures;
+};
+
+// "Villa : 1 250,00 USD dépensés pour 1 000,00 USD prévus (+25 %)".
+VELMOR_APP_EXPORT QString overrunLine(const Site &site);
+// "Budget 2 000,00 USD  ·  Dépensé 500,00 USD".
+VELMOR_APP_EXPORT QString unfinishedLine(const CurrencyTotal &total);
+
+} // namespace velmor
