@@ -6,6 +6,7 @@
 #include "site_db.h"
 #include "site_dialog.h"
 #include "sites_screen.h"
+#include "startup.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -254,7 +255,11 @@ private:
         QTest::keyClick(window(), Qt::Key(key), modifiers);
     }
 
-    void type(const QString &text) { QTest::keyClicks(window(), text); }
+    void type(const QString &text)
+    {
+        for (QChar character : text)
+            QTest::keyClick(window(), character.toLatin1());
+    }
 
     QQuickItem *focused() { return m_app->window().activeFocusItem(); }
 
@@ -329,6 +334,7 @@ private slots:
         press(Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(focusIsIn("search"));
         type("kinshasa");
+        QTRY_COMPARE(m_controller->search(), "kinshasa");
         QTRY_COMPARE(m_list->property("count").toInt(), 2);
         QTRY_COMPARE(tile("inProgressTile").first, 1);
         press(Qt::Key_Tab);

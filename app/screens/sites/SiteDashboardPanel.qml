@@ -53,7 +53,8 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.dashboard.unfinished.length > 0
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 6
 
             Label {
@@ -102,7 +103,8 @@ ColumnLayout {
             border.color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.25)
         }
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 4
 
             Label {

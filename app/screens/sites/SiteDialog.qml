@@ -120,7 +120,7 @@ Dialog {
 
                 Field {
                     objectName: "budget"
-                    Layout.preferredWidth: (amounts.width - amounts.spacing) * 3 / 5
+                    Layout.fillWidth: true
                     label: "Budget prévu"
                     keyboardType: Field.Number
                     text: form.budget
@@ -129,7 +129,8 @@ Dialog {
                 }
                 Field {
                     objectName: "currency"
-                    Layout.preferredWidth: (amounts.width - amounts.spacing) * 2 / 5
+                    // Two fifths of the row, the budget the other three.
+                    Layout.preferredWidth: (fields.width - amounts.spacing) * 2 / 5
                     label: "Devise"
                     text: form.currency
                     onChanged: text => form.currency = text

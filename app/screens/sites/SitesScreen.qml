@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -38,7 +36,7 @@ Page {
     }
     Shortcut {
         sequence: "Ctrl+F"
-        onActivated: list.search.forceActiveFocus()
+        onActivated: list.showSearch(Qt.ShortcutFocusReason)
     }
 
     ListView {
@@ -53,25 +51,43 @@ Page {
         clip: true
         activeFocusOnTab: true
         model: controller.sites
+        // No card is current until the keys reach the cards: the list opens
+        // on its summary.
+        currentIndex: -1
         // The last card scrolls clear of the floating button.
         bottomMargin: 88
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        // A new search leaves no card current: the list takes the first one
-        // with the focus, and a key without a card does nothing.
+        // The search field sits in the list's header, inside the list's focus
+        // scope, where the current card would take the focus from it each
+        // time the cards are read again: while the search has the focus, no
+        // card is current.
         onActiveFocusChanged: {
-            if (activeFocus && currentIndex < 0 && count > 0)
-                currentIndex = 0
+            if (activeFocus && !search.activeFocus)
+                enterCards(Qt.OtherFocusReason)
         }
         Keys.onReturnPressed: openCurrent()
         Keys.onEnterPressed: openCurrent()
         Keys.onSpacePressed: openCurrent()
-        Keys.onBacktabPressed: search.forceActiveFocus(Qt.BacktabFocusReason)
-        Keys.onUpPressed: event => {
+        Keys.onBacktabPressed: showSearch(Qt.BacktabFocusReason)
+        Keys.onUpPressed: {
             if (currentIndex <= 0)
-                search.forceActiveFocus()
+                showSearch(Qt.OtherFocusReason)
             else
                 decrementCurrentIndex()
+        }
+
+        function showSearch(reason) {
+            currentIndex = -1
+            search.forceActiveFocus(reason)
+        }
+
+        function enterCards(reason) {
+            if (count === 0)
+                return
+            if (currentIndex < 0)
+                currentIndex = 0
+            forceActiveFocus(reason)
         }
 
         function openCurrent() {
@@ -79,11 +95,25 @@ Page {
                 controller.cardClicked(currentIndex)
         }
 
+        // Not bound components: Qt 6.4 fails to make a list's header and
+        // delegate when the file binds its components, hence the plain
+        // access to the page's ids.
+        // qmllint disable unqualified
         header: ColumnLayout {
+            // The height the list last laid the header out with.
+            property real shownHeight: 0
+
             width: ListView.view.width
             spacing: 0
 
             Component.onCompleted: list.search = searchField
+            // The summary grows and shrinks with the search; a list shown
+            // from its top stays at its top rather than at its first card.
+            onHeightChanged: {
+                if (list.contentY <= -shownHeight + 1)
+                    list.positionViewAtBeginning()
+                shownHeight = height
+            }
 
             SiteDashboardPanel {
                 objectName: "dashboard"
@@ -103,9 +133,17 @@ Page {
                 Layout.bottomMargin: 6
                 placeholderText: "Rechercher un chantier, un client, une adresse"
                 text: controller.search
-                onEdited: text => controller.search = text
-                Keys.onDownPressed: list.forceActiveFocus()
-                Keys.onTabPressed: list.forceActiveFocus(Qt.TabFocusReason)
+                onEdited: text => {
+                    list.currentIndex = -1
+                    controller.search = text
+                }
+                Keys.onDownPressed: list.enterCards(Qt.OtherFocusReason)
+                Keys.onTabPressed: event => {
+                    if (list.count > 0)
+                        list.enterCards(Qt.TabFocusReason)
+                    else
+                        event.accepted = false
+                }
             }
             Label {
                 objectName: "emptyText"
@@ -127,6 +165,7 @@ Page {
             x: 12
             onClicked: controller.cardClicked(index)
         }
+        // qmllint enable unqualified
     }
 
     BusyIndicator {
