@@ -119,7 +119,7 @@ QVariant SiteDetailRows::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> SiteDetailRows::roleNames() const
 {
-    return {{IconRole, "icon"},         {AccentRole, "accent"}, {TitleRole, "title"},
+    return {{IconRole, "iconName"},         {AccentRole, "accent"}, {TitleRole, "title"},
             {SubtitleRole, "subtitle"}, {AmountRole, "amount"}, {SignedRole, "signedByClient"},
             {DoneRole, "done"},         {LateRole, "late"}};
 }
