@@ -26,8 +26,8 @@ constexpr qreal kReceiptSpacing = 14;
 constexpr qreal kReceiptSlotHeight = kReceiptPageHeight / kReceiptsPerPage - kReceiptSpacing;
 constexpr qreal kReceiptCaptionHeight = 44;
 // A receipt's photo is decoded for about 120 dpi of its frame (the report's
-// photos get 300): small print stays readable, and a hundred receipts stay
-// near a megabyte a dozen.
+// photos get 300): small print stays readable, and a hundred phone photos of
+// receipts come to about 7 MB, a file one can still send by e-mail.
 constexpr qreal kReceiptScale = 120.0 / 300.0;
 
 QSizeF receiptFrame()
