@@ -40,12 +40,6 @@ FocusScope {
             if (root.deletable && currentIndex >= 0)
                 root.deleteRequested(currentIndex)
         }
-        Keys.onSpacePressed: {
-            const row = list.currentItem as SiteDetailRow
-            if (root.tickable && row)
-                root.ticked(currentIndex, !row.done)
-        }
-
         function openCurrent() {
             if (currentIndex >= 0)
                 root.opened(currentIndex)

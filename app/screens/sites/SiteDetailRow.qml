@@ -37,6 +37,14 @@ ItemDelegate {
             deleteRequested()
     }
 
+    // The current row of a list has the keys: Space ticks a task (on
+    // other rows it opens them, as a click does).
+    Keys.onSpacePressed: event => {
+        event.accepted = tickable
+        if (tickable)
+            ticked(!done)
+    }
+
     RightClickArea {
         enabled: row.deletable
         onClicked: row.deleteRequested()

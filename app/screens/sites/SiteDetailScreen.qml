@@ -52,15 +52,18 @@ Page {
         active: page.StackView.status === StackView.Active
     }
 
-    Shortcut {
-        sequence: "Ctrl+N"
-        enabled: controller.loaded && tabs.currentIndex > 0
-        onActivated: page.addClicked()
-    }
-    Shortcut {
-        sequence: "Ctrl+E"
-        enabled: controller.loaded
-        onActivated: controller.editClicked()
+    // Keys rather than shortcuts: the page below may have shortcuts of its
+    // own on the same keys.
+    Keys.onPressed: event => {
+        if (!controller.loaded || event.modifiers !== Qt.ControlModifier)
+            return
+        if (event.key === Qt.Key_N && tabs.currentIndex > 0) {
+            page.addClicked()
+            event.accepted = true
+        } else if (event.key === Qt.Key_E) {
+            controller.editClicked()
+            event.accepted = true
+        }
     }
 
     header: TitleBar {
