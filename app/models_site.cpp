@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace velmor {
 
 using namespace column;
@@ -286,6 +288,21 @@ ColumnMap Expense::toMap() const
         {QStringLiteral("amount"), amount},
         {QStringLiteral("photo"), photo},
     };
+}
+
+QList<std::pair<QString, double>> categoryTotals(const QList<Expense> &expenses)
+{
+    QList<std::pair<QString, double>> totals;
+    for (const Expense &expense : expenses) {
+        auto found = std::find_if(totals.begin(), totals.end(), [&](const auto &entry) {
+            return entry.first == expense.category;
+        });
+        if (found == totals.end())
+            totals << std::pair {expense.category, expense.amount};
+        else
+            found->second += expense.amount;
+    }
+    return totals;
 }
 
 } // namespace velmor

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace velmor {
 
@@ -137,5 +138,9 @@ struct VELMOR_APP_EXPORT Expense
 
     bool operator==(const Expense &other) const = default;
 };
+
+// The sum of the amounts per category (exact text), each category in the
+// order in which it first occurs in `expenses`.
+VELMOR_APP_EXPORT QList<std::pair<QString, double>> categoryTotals(const QList<Expense> &expenses);
 
 } // namespace velmor

@@ -81,6 +81,23 @@ QVariantMap requiredSamples(const QString &name)
                 {"tasks", "Tâches : 1/3"},
                 {"endText", "Fin : 05/03/2026"},
                 {"late", true}};
+    if (name == QLatin1String("SiteDetailScreen"))
+        return {{"siteId", 1}};
+    if (name == QLatin1String("SiteDetailRow"))
+        return {{"iconName", "receipt"},      {"accent", false},
+                {"title", "Ciment"},      {"subtitle", "05/03/2026 · Matériel"},
+                {"amount", "120,00 USD"}, {"signedByClient", false},
+                {"done", false},          {"late", false}};
+    if (name == QLatin1String("SiteSummaryRow"))
+        return {{"label", "Budget prévu"}, {"value", "1 000,00 USD"}};
+    if (name == QLatin1String("SiteSummaryBar"))
+        return {{"ratio", 0.5}, {"barColor", QColor("#0D3B8C")}};
+    if (name == QLatin1String("SiteSummaryTab"))
+        return {{"summary", QVariantMap {{"status", "En cours"}, {"budget", "0,00 USD"}}}};
+    if (name == QLatin1String("ExpenseDialog"))
+        return {{"expense", QVariant::fromValue(Expense {})}, {"currency", "USD"}};
+    if (name == QLatin1String("TaskDialog"))
+        return {{"task", QVariant::fromValue(SiteTask {})}};
     if (name == QLatin1String("SettingsImageTile"))
         return {{"tile",
                  QVariantMap {{"key", "signature_b64"},

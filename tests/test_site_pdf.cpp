@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
@@ -65,6 +67,49 @@ QString picture(const QColor &color, const char *format = "JPEG", QSize size = Q
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// A phone photo of a till receipt: paper on a shaded table, printed lines,
+// and the sensor's grain. `seed` makes each one different.
+QString receiptPhoto(quint32 seed, QSize size = QSize(1200, 1600))
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient table(0, 0, size.width(), size.height());
+    table.setColorAt(0, QColor(120, 100, 80));
+    table.setColorAt(1, QColor(60, 50, 40));
+    painter.fillRect(image.rect(), table);
+    painter.translate(size.width() / 2.0, size.height() / 2.0);
+    painter.rotate(int(seed % 7) - 3);
+    const QRectF paper(-size.width() * 0.36, -size.height() * 0.45, size.width() * 0.72,
+                       size.height() * 0.9);
+    painter.fillRect(paper, QColor(245, 243, 236));
+    QFont font = painter.font();
+    font.setPixelSize(size.height() / 45);
+    painter.setFont(font);
+    painter.setPen(QColor(40, 40, 50));
+    for (int line = 0; line < 30; ++line)
+        painter.drawText(paper.adjusted(20, 20 + line * size.height() / 36.0, -20, 0),
+                         QStringLiteral("Article %1 ....... %2,%3 USD")
+                             .arg(seed * 31 + line)
+                             .arg(line * 7 + seed % 100)
+                             .arg(line % 10));
+    painter.end();
+    QRandomGenerator grain(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int d = int(grain.bounded(13)) - 6;
+            const QRgb p = pixels[x];
+            pixels[x] = qRgb(qBound(0, qRed(p) + d, 255), qBound(0, qGreen(p) + d, 255),
+                             qBound(0, qBlue(p) + d, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
     return QString::fromLatin1(bytes.toBase64());
 }
 
@@ -420,6 +465,67 @@ private slots:
         for (int page = 0; page < read.pages.size(); ++page)
             QVERIFY(read.pages[page].contains(
                 QStringLiteral("Page %1/%2").arg(page + 1).arg(read.pages.size())));
+    }
+    // The summary as it is, then the receipts two to a page, in the order
+    // given, each under its caption; an expense without a photo, or whose
+    // photo is no image, has no receipt.
+    void receiptsFollowTheSummary()
+    {
+        QList<Expense> expenses {
+            expense(QStringLiteral("Transport"), 12, QDate(2026, 3, 4)),
+            expense(QStringLiteral("Matériel"), 1250.5, QDate(2026, 3, 3)),
+            expense(QStringLiteral("Divers"), 3, QDate(2026, 3, 2)),
+            expense(QStringLiteral("Restauration"), 8, QDate(2026, 3, 1)),
+            expense(QStringLiteral("Sous-traitance"), 400, QDate(2026, 2, 28))};
+        expenses[0].photo = picture(Qt::red);
+        expenses[1].photo = picture(Qt::green, "PNG");
+        expenses[1].description.clear();
+        expenses[2].photo = QStringLiteral("bm90IGFuIGltYWdl");
+        expenses[4].photo = picture(Qt::blue);
+
+        const QByteArray summary = SitePdf::expenses(site(), expenses);
+        const QByteArray pdf = SitePdf::expensesWithReceipts(site(), expenses);
+        const auto read = readPdf(pdf);
+        QCOMPARE(read.pages.size(), 3);
+        QCOMPARE(read.title, readPdf(summary).title);
+        QCOMPARE(read.pages.first(), readPdf(summary).pages.first().replace("1/1", "1/3"));
+
+        const QStringList captions {QStringLiteral("04/03/2026 · Transport · 12,00 USD"),
+                                    QStringLiteral("Achat Transport"),
+                                    QStringLiteral("03/03/2026 · Matériel · 1 250,50 USD")};
+        QCOMPARE(read.pages[1].split('\n').mid(0, 3), captions);
+        QVERIFY(read.pages[2].startsWith(
+            QStringLiteral("28/02/2026 · Sous-traitance · 400,00 USD\nAchat Sous-traitance")));
+        QVERIFY(!read.all().contains(QStringLiteral("· Divers ·")));
+        QVERIFY(!read.all().contains(QStringLiteral("· Restauration ·")));
+        // The first photo fills the top of its page, under the margin.
+        QVERIFY(near(colorAt(pdf, 1, QPointF(297, 120)), Qt::red, 40));
+        QVERIFY(near(colorAt(pdf, 2, QPointF(297, 120)), Qt::blue, 40));
+    }
+
+    // No receipt at all: the summary alone.
+    void noReceiptsNoMorePages()
+    {
+        const QList<Expense> expenses {expense(QStringLiteral("Transport"), 12)};
+        QCOMPARE(readPdf(SitePdf::expensesWithReceipts(site(), expenses)).pages.size(), 1);
+    }
+
+    // A hundred phone photos of receipts (1200 × 1600, JPEG, about 0.5 MB
+    // each) give a file that can still be sent by e-mail.
+    void hundredReceiptsStayUnderTenMegabytes()
+    {
+        QList<Expense> expenses;
+        qsizetype photoBytes = 0;
+        for (quint32 i = 0; i < 100; ++i) {
+            expenses << expense(QStringLiteral("Matériel"), i + 1.0);
+            expenses.last().photo = receiptPhoto(i + 1);
+            photoBytes += expenses.last().photo.size() * 3 / 4;
+        }
+        QVERIFY(photoBytes > 30'000'000);
+        const QByteArray pdf = SitePdf::expensesWithReceipts(site(), expenses);
+        const qsizetype summaryPages = readPdf(SitePdf::expenses(site(), expenses)).pages.size();
+        QCOMPARE(readPdf(pdf).pages.size(), summaryPages + 50);
+        QVERIFY2(pdf.size() < 10'000'000, QByteArray::number(pdf.size()));
     }
 };
 

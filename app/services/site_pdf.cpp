@@ -6,7 +6,6 @@
 #include "pdf_service.h"
 #include "settings.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace velmor {
@@ -17,6 +16,24 @@ namespace {
 
 const PageSetup kPage {{595.28, 841.89}, QMarginsF(32, 28, 32, 32)};
 const QString kDash = QStringLiteral("—");
+
+// Receipts: two to a page, each a photo frame over a caption of up to three
+// lines. A page of receipts is taller than what is left under the summary, so
+// it starts a page; and, with the footer, it fills one.
+constexpr int kReceiptsPerPage = 2;
+constexpr qreal kReceiptPageHeight = 730;
+constexpr qreal kReceiptSpacing = 14;
+constexpr qreal kReceiptSlotHeight = kReceiptPageHeight / kReceiptsPerPage - kReceiptSpacing;
+constexpr qreal kReceiptCaptionHeight = 44;
+// A receipt's photo is decoded for about 120 dpi of its frame (the report's
+// photos get 300): small print stays readable, and a hundred phone photos of
+// receipts come to about 7 MB, a file one can still send by e-mail.
+constexpr qreal kReceiptScale = 120.0 / 300.0;
+
+QSizeF receiptFrame()
+{
+    return {kPage.contentWidth(), kReceiptSlotHeight - kReceiptCaptionHeight};
+}
 
 TextStyle style(qreal size, bool bold = false, const QColor &color = Qt::black,
                 Qt::Alignment align = Qt::AlignLeft)
@@ -69,22 +86,6 @@ QList<NodePtr> photoFrames(const QStringList &photos)
             frames << pdf::box(image(picture, Fit::Cover, frame), border);
     }
     return frames;
-}
-
-// Category totals in the order in which each category first occurs.
-QList<std::pair<QString, double>> categoryTotals(const QList<Expense> &expenses)
-{
-    QList<std::pair<QString, double>> totals;
-    for (const Expense &expense : expenses) {
-        auto found = std::find_if(totals.begin(), totals.end(), [&](const auto &entry) {
-            return entry.first == expense.category;
-        });
-        if (found == totals.end())
-            totals << std::pair {expense.category, expense.amount};
-        else
-            found->second += expense.amount;
-    }
-    return totals;
 }
 
 } // namespace
@@ -144,13 +145,13 @@ QByteArray SitePdf::report(const Site &site, const SiteReport &report)
     return render(column(items), document);
 }
 
-QByteArray SitePdf::expenses(const Site &site, const QList<Expense> &expenses)
+QList<Item> SitePdf::expensesSummary(const Site &site, const QList<Expense> &expenses,
+                                     const QDateTime &today)
 {
     double total = 0;
     for (const Expense &expense : expenses)
         total += expense.amount;
     const double remainder = site.budget - total;
-    const QDateTime today = Clock::now();
 
     const Rows rows {
         {QStringLiteral("Chantier"), site.name},
@@ -194,7 +195,71 @@ QByteArray SitePdf::expenses(const Site &site, const QList<Expense> &expenses)
                                 + QLatin1Char(' ') + site.currency,
                             style(9.5))};
 
+    return items;
+}
+
+QByteArray SitePdf::expenses(const Site &site, const QList<Expense> &expenses)
+{
+    const QDateTime today = Clock::now();
+    return render(column(expensesSummary(site, expenses, today)),
+                  {QStringLiteral("Dépenses ") + site.name, {}, {}, today});
+}
+
+QByteArray SitePdf::expensesWithReceipts(const Site &site, const QList<Expense> &expenses)
+{
+    const QDateTime today = Clock::now();
+    QList<Item> items = expensesSummary(site, expenses, today);
+
+    QList<Expense> withPhoto;
+    QStringList photos;
+    for (const Expense &expense : expenses) {
+        if (!expense.photo.isEmpty()) {
+            withPhoto << expense;
+            photos << expense.photo;
+        }
+    }
+    const QSizeF frame = receiptFrame();
+    QList<NodePtr> receipts;
+    const QList<QImage> pictures = PdfService::imgs(photos, frame * kReceiptScale, Fit::Contain);
+    for (qsizetype i = 0; i < withPhoto.size(); ++i) {
+        if (!pictures[i].isNull())
+            receipts << receipt(withPhoto[i], pictures[i], site.currency);
+    }
+    for (qsizetype i = 0; i < receipts.size(); i += kReceiptsPerPage)
+        items << Item {receiptPage(receipts.mid(i, kReceiptsPerPage))};
+
     return render(column(items), {QStringLiteral("Dépenses ") + site.name, {}, {}, today});
+}
+
+NodePtr SitePdf::receiptPage(const QList<NodePtr> &receipts)
+{
+    QList<NodePtr> stacked;
+    for (const NodePtr &receipt : receipts)
+        stacked << receipt << gap(kReceiptSpacing);
+    BoxStyle page;
+    // Taller than what a page has left under anything else: each receipt
+    // page begins a page of its own.
+    page.height = kReceiptPageHeight;
+    return pdf::box(column(stacked), page);
+}
+
+NodePtr SitePdf::receipt(const Expense &expense, const QImage &photo, const QString &currency)
+{
+    const QSizeF frame = receiptFrame();
+    BoxStyle border;
+    border.borderWidth = 0.5;
+    border.borderColor = doc_colors::gridGrey;
+    border.width = frame.width();
+    border.height = frame.height();
+    const QString heading = fmtDate(expense.date) + QStringLiteral(" · ") + expense.category
+        + QStringLiteral(" · ") + money(expense.amount, currency);
+    QList<NodePtr> parts {pdf::box(image(photo, Fit::Contain, frame), border), gap(4),
+                          text(heading, style(10, true))};
+    if (!expense.description.isEmpty())
+        parts << text(expense.description, style(9.5));
+    BoxStyle slot;
+    slot.height = kReceiptSlotHeight;
+    return pdf::box(column(parts), slot);
 }
 
 NodePtr SitePdf::header(const QString &title, const QStringList &lines)

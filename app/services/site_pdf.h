@@ -25,6 +25,11 @@ public:
     static QByteArray report(const Site &site, const SiteReport &report);
     // The expenses in the order given; the document is dated today (Clock::now()).
     static QByteArray expenses(const Site &site, const QList<Expense> &expenses);
+    // The same document followed by the receipt photos of the expenses that
+    // have one, in the same order, two per page, each captioned with its date,
+    // category, amount and description. The photos are printed at a
+    // resolution that keeps a hundred receipts a file one can send by e-mail.
+    static QByteArray expensesWithReceipts(const Site &site, const QList<Expense> &expenses);
 
 private:
     using Rows = QList<std::pair<QString, QString>>;
@@ -41,6 +46,15 @@ private:
     // A cell of the expenses table.
     static pdf::TableCell cell(const QString &text, Qt::Alignment align = Qt::AlignLeft,
                                bool bold = false, const QColor &color = Qt::black);
+
+    // The expenses summary's blocks, dated `today`.
+    static QList<pdf::Item> expensesSummary(const Site &site, const QList<Expense> &expenses,
+                                            const QDateTime &today);
+    // One page of receipts: `receipts` (one or two) one under the other.
+    static pdf::NodePtr receiptPage(const QList<pdf::NodePtr> &receipts);
+    // A receipt photo with its caption.
+    static pdf::NodePtr receipt(const Expense &expense, const QImage &photo,
+                                const QString &currency);
 
     static QByteArray render(pdf::NodePtr body, const pdf::DocumentInfo &info);
 };

@@ -16,8 +16,11 @@ QtObject {
 
     readonly property var codePoints: ({
         "add": 0xe145,
+        "add_a_photo": 0xe439,
         "arrow_back": 0xe5c4,
         "arrow_drop_down": 0xe5c5,
+        "assignment": 0xe85d,
+        "build": 0xe869,
         "calendar_today": 0xe935,
         "check": 0xe5ca,
         "check_circle": 0xe86c,
@@ -42,6 +45,7 @@ QtObject {
         "picture_as_pdf": 0xe415,
         "playlist_add": 0xe03b,
         "print": 0xe8ad,
+        "receipt": 0xe8b0,
         "receipt_long": 0xef6e,
         "refresh": 0xe5d5,
         "save": 0xe161,
@@ -54,7 +58,8 @@ QtObject {
         "support_agent": 0xf0e2,
         "trending_up": 0xe8e5,
         "upload": 0xf09b,
-        "verified": 0xef76
+        "verified": 0xef76,
+        "visibility": 0xe8f4
     })
 
     // The character that draws icon `name`; empty, with a warning, for a name

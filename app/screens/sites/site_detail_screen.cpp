@@ -1,0 +1,323 @@
+#include "site_detail_screen.h"
+
+#include "clock.h"
+#include "db.h"
+#include "site_db.h"
+#include "site_dialog.h"
+#include "site_pdf.h"
+#include "site_summary.h"
+#include "stored_image.h"
+
+#include <QRegularExpression>
+
+namespace velmor {
+
+namespace {
+
+// The record shown on `row` of a list, none outside it.
+template<typename Record> std::optional<Record> recordAt(const QList<Record> &records, int row)
+{
+    if (row < 0 || row >= records.size())
+        return std::nullopt;
+    return records.at(row);
+}
+
+} // namespace
+
+SiteDetailController::SiteDetailController(QObject *parent)
+    : QObject(parent)
+    , m_expenseRows(this)
+    , m_taskRows(this)
+    , m_reportRows(this)
+{
+}
+
+QString SiteDetailController::expensesFileName(const QString &siteName, bool withReceipts)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9]+"));
+    QString safe = siteName;
+    safe.replace(unsafe, QStringLiteral("_"));
+    const QString stem
+        = withReceipts ? QStringLiteral("Depenses_justificatifs_") : QStringLiteral("Depenses_");
+    return stem + safe + QStringLiteral(".pdf");
+}
+
+void SiteDetailController::setUi(Ui *ui)
+{
+    if (m_ui == ui)
+        return;
+    m_ui = ui;
+    emit uiChanged();
+}
+
+void SiteDetailController::setSiteId(qint64 id)
+{
+    if (m_siteId == id)
+        return;
+    m_siteId = id;
+    emit siteIdChanged();
+}
+
+void SiteDetailController::reload()
+{
+    SiteDb &db = SiteDb::instance();
+    std::optional<Site> site;
+    QList<Expense> expenses;
+    QList<SiteTask> tasks;
+    QList<SiteReport> reports;
+    try {
+        site = db.site(m_siteId);
+        if (site) {
+            expenses = db.expenses(m_siteId);
+            tasks = db.tasks(m_siteId);
+            reports = db.reports(m_siteId);
+        }
+    } catch (const DbError &error) {
+        // The page keeps what it showed.
+        m_ui->toast(refusalReason(error));
+        return;
+    }
+    if (!site) {
+        emit closeRequested();
+        return;
+    }
+    m_site = std::move(site);
+    m_expenses = std::move(expenses);
+    m_tasks = std::move(tasks);
+    m_reports = std::move(reports);
+    m_summary = siteSummary(*m_site, m_expenses, m_tasks, m_reports.size());
+
+    QList<SiteDetailRow> rows;
+    for (const Expense &expense : std::as_const(m_expenses))
+        rows << expenseRow(expense, m_site->currency);
+    m_expenseRows.setRows(std::move(rows));
+    rows.clear();
+    for (const SiteTask &task : std::as_const(m_tasks))
+        rows << taskRow(task);
+    m_taskRows.setRows(std::move(rows));
+    rows.clear();
+    for (const SiteReport &report : std::as_const(m_reports))
+        rows << reportRow(report);
+    m_reportRows.setRows(std::move(rows));
+    emit siteChanged();
+}
+
+bool SiteDetailController::store(const std::function<void()> &change)
+{
+    try {
+        change();
+    } catch (const DbError &error) {
+        m_ui->toast(refusalReason(error));
+        return false;
+    }
+    reload();
+    return true;
+}
+
+QCoro::Task<> SiteDetailController::editSite()
+{
+    if (!m_site)
+        co_return;
+    Site site = *m_site;
+    QPointer self(this);
+    const bool saved = co_await editSiteDialog(*m_ui, site);
+    if (!self)
+        co_return;
+    emit dialogClosed();
+    if (saved)
+        store([&] { SiteDb::instance().saveSite(site); });
+}
+
+QCoro::Task<> SiteDetailController::editExpense(std::optional<Expense> expense)
+{
+    if (!m_site)
+        co_return;
+    if (!expense) {
+        expense = Expense();
+        expense->siteId = m_siteId;
+        expense->date = Clock::now();
+        expense->category = QStringLiteral("Matériel");
+    }
+    const QVariantMap arguments {{QStringLiteral("expense"), QVariant::fromValue(*expense)},
+                                 {QStringLiteral("currency"), m_site->currency}};
+    QPointer self(this);
+    const QVariant saved = co_await m_ui->open(QStringLiteral("ExpenseDialog"), arguments);
+    if (!self)
+        co_return;
+    emit dialogClosed();
+    if (saved.metaType() != QMetaType::fromType<Expense>())
+        co_return;
+    Expense edited = saved.value<Expense>();
+    store([&] { SiteDb::instance().saveExpense(edited); });
+}
+
+QCoro::Task<> SiteDetailController::deleteExpense(Expense expense)
+{
+    QPointer self(this);
+    const bool confirmed = co_await m_ui->confirm(QStringLiteral("Supprimer cette dépense ?"),
+                                                  QStringLiteral("Supprimer"));
+    if (!self)
+        co_return;
+    emit dialogClosed();
+    if (confirmed)
+        store([&] { SiteDb::instance().deleteExpense(*expense.id); });
+}
+
+QCoro::Task<> SiteDetailController::editTask(std::optional<SiteTask> task)
+{
+    if (!task) {
+        task = SiteTask();
+        task->siteId = m_siteId;
+        task->startDate = Clock::now();
+    }
+    const QVariantMap arguments {{QStringLiteral("task"), QVariant::fromValue(*task)}};
+    QPointer self(this);
+    const QVariant saved = co_await m_ui->open(QStringLiteral("TaskDialog"), arguments);
+    if (!self)
+        co_return;
+    emit dialogClosed();
+    if (saved.metaType() != QMetaType::fromType<SiteTask>())
+        co_return;
+    SiteTask edited = saved.value<SiteTask>();
+    store([&] { SiteDb::instance().saveTask(edited); });
+}
+
+QCoro::Task<> SiteDetailController::deleteTask(SiteTask task)
+{
+    QPointer self(this);
+    const QString question
+        = QStringLiteral("Supprimer la tâche « ") + task.title + QStringLiteral(" » ?");
+    const bool confirmed = co_await m_ui->confirm(question, QStringLiteral("Supprimer"));
+    if (!self)
+        co_return;
+    emit dialogClosed();
+    if (confirmed)
+        store([&] { SiteDb::instance().deleteTask(*task.id); });
+}
+
+void SiteDetailController::setTaskDone(SiteTask task, bool done)
+{
+    task.done = done;
+    if (!store([&] { SiteDb::instance().saveTask(task); }))
+        emit siteChanged(); // the box shows the stored state again
+}
+
+QCoro::Task<> SiteDetailController::newReport()
+{
+    QPointer self(this);
+    const QVariant chosen = co_await m_ui->open(QStringLiteral("ReportTypeSheet"));
+    if (!self)
+        co_return;
+    emit dialogClosed();
+    bool isIndex = false;
+    const int index = chosen.toInt(&isIndex);
+    if (!chosen.isValid() || !isIndex || index < 0 || index >= int(reportTypes.size()))
+        co_return;
+    SiteReport report;
+    report.siteId = m_siteId;
+    report.type = reportTypes[index];
+    report.date = Clock::now();
+    co_await openReport(report);
+}
+
+QCoro::Task<> SiteDetailController::openReport(SiteReport report)
+{
+    if (!m_site)
+        co_return;
+    const QVariantMap arguments {{QStringLiteral("site"), QVariant::fromValue(*m_site)},
+                                 {QStringLiteral("report"), QVariant::fromValue(report)}};
+    QPointer self(this);
+    co_await m_ui->open(QStringLiteral("ReportEditScreen"), arguments);
+    if (self)
+        reload();
+}
+
+QCoro::Task<> SiteDetailController::shareExpenses(bool withReceipts)
+{
+    if (!m_site)
+        co_return;
+    QPointer self(this);
+    try {
+        const QByteArray pdf = withReceipts ? SitePdf::expensesWithReceipts(*m_site, m_expenses)
+                                            : SitePdf::expenses(*m_site, m_expenses);
+        co_await m_ui->share(pdf, expensesFileName(m_site->name, withReceipts));
+    } catch (const std::exception &error) {
+        if (self)
+            m_ui->toast(refusalReason(error));
+    }
+}
+
+QCoro::Task<> SiteDetailController::deleteSite()
+{
+    if (!m_site)
+        co_return;
+    QPointer self(this);
+    const QString question = QStringLiteral("Supprimer le chantier « ") + m_site->name
+        + QStringLiteral(" » avec toutes ses dépenses, tâches et bons ?");
+    const bool confirmed = co_await m_ui->confirm(question, QStringLiteral("Supprimer"));
+    if (!self)
+        co_return;
+    emit dialogClosed();
+    if (!confirmed)
+        co_return;
+    try {
+        SiteDb::instance().deleteSite(m_siteId);
+    } catch (const DbError &error) {
+        m_ui->toast(refusalReason(error));
+        co_return;
+    }
+    emit closeRequested();
+}
+
+void SiteDetailController::menuChosen(const QString &value)
+{
+    if (value == QLatin1String("pdf"))
+        shareExpenses(false);
+    else if (value == QLatin1String("receipts"))
+        shareExpenses(true);
+    else if (value == QLatin1String("del"))
+        deleteSite();
+}
+
+void SiteDetailController::expenseClicked(int row)
+{
+    if (const auto record = recordAt(m_expenses, row))
+        editExpense(*record);
+}
+
+void SiteDetailController::expenseHeld(int row)
+{
+    if (const auto record = recordAt(m_expenses, row))
+        deleteExpense(*record);
+}
+
+void SiteDetailController::taskClicked(int row)
+{
+    if (const auto record = recordAt(m_tasks, row))
+        editTask(*record);
+}
+
+void SiteDetailController::taskHeld(int row)
+{
+    if (const auto record = recordAt(m_tasks, row))
+        deleteTask(*record);
+}
+
+void SiteDetailController::taskTicked(int row, bool done)
+{
+    if (const auto record = recordAt(m_tasks, row))
+        setTaskDone(*record, done);
+}
+
+void SiteDetailController::reportClicked(int row)
+{
+    if (const auto record = recordAt(m_reports, row))
+        openReport(*record);
+}
+
+QString SiteDetailController::expensePhoto(int row) const
+{
+    return storedImageAddress(m_expenses.value(row).photo);
+}
+
+} // namespace velmor

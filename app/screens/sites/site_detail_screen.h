@@ -1,0 +1,122 @@
+#pragma once
+
+#include "main.h"
+#include "models_site.h"
+#include "site_detail_rows.h"
+#include "ui.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace velmor {
+
+// One job site in four tabs: its summary, its expenses, its tasks and its
+// reports. Every change made here is stored first and then shown by loading
+// the whole site again; a site that is gone closes the page.
+class VELMOR_APP_EXPORT SiteDetailController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(velmor::Ui *ui READ ui WRITE setUi NOTIFY uiChanged)
+    Q_PROPERTY(qint64 siteId READ siteId WRITE setSiteId NOTIFY siteIdChanged)
+    // False until the site has been read once.
+    Q_PROPERTY(bool loaded READ isLoaded NOTIFY siteChanged)
+    Q_PROPERTY(QString name READ name NOTIFY siteChanged)
+    // The summary tab's facts (see site_summary.h).
+    Q_PROPERTY(QVariantMap summary READ summary NOTIFY siteChanged)
+    Q_PROPERTY(velmor::SiteDetailRows *expenses READ expenseRows CONSTANT)
+    Q_PROPERTY(velmor::SiteDetailRows *tasks READ taskRows CONSTANT)
+    Q_PROPERTY(velmor::SiteDetailRows *reports READ reportRows CONSTANT)
+
+public:
+    explicit SiteDetailController(QObject *parent = nullptr);
+
+    // "Depenses_" (or "Depenses_justificatifs_" with the receipts), the name
+    // with every run of characters other than A–Z, a–z, 0–9 made one "_", ".pdf".
+    static QString expensesFileName(const QString &siteName, bool withReceipts);
+
+    Ui *ui() const { return m_ui; }
+    void setUi(Ui *ui);
+    qint64 siteId() const { return m_siteId; }
+    void setSiteId(qint64 id);
+    bool isLoaded() const { return m_site.has_value(); }
+    QString name() const { return m_site ? m_site->name : QString(); }
+    QVariantMap summary() const { return m_summary; }
+    SiteDetailRows *expenseRows() { return &m_expenseRows; }
+    SiteDetailRows *taskRows() { return &m_taskRows; }
+    SiteDetailRows *reportRows() { return &m_reportRows; }
+    const std::optional<Site> &site() const { return m_site; }
+    const QList<Expense> &expenses() const { return m_expenses; }
+    const QList<SiteTask> &tasks() const { return m_tasks; }
+    const QList<SiteReport> &reports() const { return m_reports; }
+
+    // Reads the site and its three lists again; asks to close the page when
+    // the site no longer exists.
+    Q_INVOKABLE void reload();
+
+    QCoro::Task<> editSite();
+    // The expense dialog on `expense`, or on a new one (now, "Matériel", 0).
+    QCoro::Task<> editExpense(std::optional<Expense> expense = std::nullopt);
+    QCoro::Task<> deleteExpense(Expense expense);
+    // The task dialog on `task`, or on a new one starting now.
+    QCoro::Task<> editTask(std::optional<SiteTask> task = std::nullopt);
+    QCoro::Task<> deleteTask(SiteTask task);
+    void setTaskDone(SiteTask task, bool done);
+    // The report-type chooser, then the report editor on a new report.
+    QCoro::Task<> newReport();
+    // The report editor on `report`; the site is read again once it closes.
+    QCoro::Task<> openReport(SiteReport report);
+    // The expenses summary (with the receipt photos after it when asked),
+    // handed to the share facility.
+    QCoro::Task<> shareExpenses(bool withReceipts);
+    QCoro::Task<> deleteSite();
+
+    // Gestures of the view.
+    Q_INVOKABLE void editClicked() { editSite(); }
+    // "pdf", "receipts" or "del".
+    Q_INVOKABLE void menuChosen(const QString &value);
+    Q_INVOKABLE void newExpenseClicked() { editExpense(); }
+    Q_INVOKABLE void expenseClicked(int row);
+    Q_INVOKABLE void expenseHeld(int row);
+    Q_INVOKABLE void newTaskClicked() { editTask(); }
+    Q_INVOKABLE void taskClicked(int row);
+    Q_INVOKABLE void taskHeld(int row);
+    Q_INVOKABLE void taskTicked(int row, bool done);
+    Q_INVOKABLE void newReportClicked() { newReport(); }
+    Q_INVOKABLE void reportClicked(int row);
+    // The receipt photo of the expense on `row` as an image address, or "".
+    Q_INVOKABLE QString expensePhoto(int row) const;
+
+signals:
+    void uiChanged();
+    void siteIdChanged();
+    void siteChanged();
+    // The site is gone (deleted here or elsewhere): the page leaves.
+    void closeRequested();
+    // A dialog, a sheet or a question over the page has closed.
+    void dialogClosed();
+
+private:
+    // Runs `change` on the store and reloads; a refusal is shown with the
+    // store's reason and nothing else happens. True when it was stored.
+    bool store(const std::function<void()> &change);
+
+    QPointer<Ui> m_ui;
+    qint64 m_siteId = 0;
+    std::optional<Site> m_site;
+    QList<Expense> m_expenses;
+    QList<SiteTask> m_tasks;
+    QList<SiteReport> m_reports;
+    QVariantMap m_summary;
+    SiteDetailRows m_expenseRows;
+    SiteDetailRows m_taskRows;
+    SiteDetailRows m_reportRows;
+};
+
+} // namespace velmor
