@@ -16,9 +16,11 @@ QtObject {
 
     readonly property var codePoints: ({
         "add": 0xe145,
+        "add_a_photo": 0xe439,
         "arrow_back": 0xe5c4,
         "arrow_drop_down": 0xe5c5,
         "calendar_today": 0xe935,
+        "broken_image": 0xe3ad,
         "check": 0xe5ca,
         "check_circle": 0xe86c,
         "chevron_left": 0xe5cb,
