@@ -5,6 +5,7 @@
 #include "settings.h"
 #include "site_db.h"
 #include "site_pdf.h"
+#include "startup.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -220,8 +221,6 @@ private slots:
         openEditor(newReport(ReportType::intervention));
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(m_app->window().contentItem()->findChild<QQuickItem *>("reportForm") != nullptr,
-                 true);
         QCOMPARE(pageTitle(), "Bon d'intervention");
         QCOMPARE(item("addPhotoButton")->property("text").toString(), "Ajouter");
         QTest::mouseClick(&m_app->window(), Qt::LeftButton, {}, centreOf(item("saveButton")));

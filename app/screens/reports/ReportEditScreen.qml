@@ -114,7 +114,7 @@ Page {
             Label {
                 objectName: "siteLine"
                 Layout.fillWidth: true
-                Layout.bottomPadding: 6
+                bottomPadding: 6
                 text: editor.siteLine
                 color: Theme.text
                 font.pixelSize: Theme.bodySize + 1

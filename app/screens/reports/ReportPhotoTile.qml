@@ -21,6 +21,8 @@ AbstractButton {
     hoverEnabled: true
     Accessible.name: "Photo"
     Keys.onDeletePressed: root.removeClicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
     contentItem: null
     background: Rectangle {
