@@ -293,8 +293,10 @@ private slots:
         press(Qt::Key_Return);
         QTRY_VERIFY(!offers->property("visible").toBool());
         QCOMPARE(editor()->faultType(), "Coupure d’alimentation");
-        // Escape closed nothing else: the editor is still there.
-        QVERIFY(m_app->find("reportForm"));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!m_app->find("reportForm"));
+        QCOMPARE(SiteDb::instance().reports(*m_site.id).first().faultType,
+                 "Coupure d’alimentation");
     }
 
     // Six photos hide "Ajouter"; Delete on a photo removes it and brings the
@@ -418,10 +420,11 @@ private slots:
         QMetaObject::invokeMethod(m_app->find("offerArrow"), "clicked");
         shoot("report-fault-offers");
         press(Qt::Key_Escape);
-        SiteReport withPhoto = newReport(ReportType::work);
-        withPhoto.photos = {samplePhoto(3)};
+        QTRY_VERIFY(!m_app->find("offers")->property("visible").toBool());
         press(Qt::Key_Escape);
         QTRY_VERIFY(!m_app->find("reportForm"));
+        SiteReport withPhoto = newReport(ReportType::work);
+        withPhoto.photos = {samplePhoto(3)};
         openEditor(withPhoto);
         editor()->photoClicked(0);
         shoot("report-photo-large");

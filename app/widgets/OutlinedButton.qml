@@ -10,7 +10,10 @@ Button {
 
     property string iconName
 
-    implicitHeight: 44
+    implicitHeight: 40
+    // The outline is the button's whole height, as the caller sizes it.
+    topInset: 0
+    bottomInset: 0
     leftPadding: 14
     rightPadding: 16
     Accessible.name: text

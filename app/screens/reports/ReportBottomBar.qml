@@ -39,7 +39,9 @@ ToolBar {
             objectName: "sendButton"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            implicitHeight: 44
+            implicitHeight: 40
+            topInset: 0
+            bottomInset: 0
             iconName: "send"
             text: "Envoyer"
             onClicked: bar.shareClicked()
