@@ -106,6 +106,8 @@ QVariantMap requiredSamples(const QString &name)
                               {"drawable", true},
                               {"image", ""},
                               {"removable", true}}}};
+    if (name == QLatin1String("ReportPhotoTile"))
+        return {{"source", ""}};
     return {};
 }
 

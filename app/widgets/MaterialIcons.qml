@@ -22,6 +22,7 @@ QtObject {
         "assignment": 0xe85d,
         "build": 0xe869,
         "calendar_today": 0xe935,
+        "broken_image": 0xe3ad,
         "check": 0xe5ca,
         "check_circle": 0xe86c,
         "chevron_left": 0xe5cb,
