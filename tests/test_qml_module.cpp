@@ -71,6 +71,9 @@ QVariantMap requiredSamples(const QString &name)
                               {"drawable", true},
                               {"image", ""},
                               {"removable", true}}}};
+    if (name == QLatin1String("UpdateDialog"))
+        return {{"title", "Nouvelle version 1.4.0 disponible"},
+                {"message", "Devises plus rapides.\n\nVos devis et réglages sont conservés."}};
     return {};
 }
 

@@ -97,9 +97,24 @@ Page {
                 x: menuButton.width - width
 
                 MenuItem {
+                    objectName: "signEntry"
+                    text: "Signature du client"
+                    onTriggered: editor.signClicked()
+                }
+                MenuItem {
+                    objectName: "orderEntry"
+                    text: "Commander chez ZELMAQ"
+                    onTriggered: editor.orderClicked()
+                }
+                MenuItem {
                     objectName: "otherCurrencyEntry"
                     text: "Autre devise…"
                     onTriggered: editor.otherCurrencyClicked()
+                }
+                MenuItem {
+                    objectName: "createSiteEntry"
+                    text: "Créer un chantier"
+                    onTriggered: editor.createSiteClicked()
                 }
             }
         }
