@@ -161,30 +161,32 @@ private slots:
         QVERIFY(openContactPage(size));
 
         const QList<QQuickItem *> buttons = buttonsOfService(ContactController::afterSales);
-        QSet<qreal> rows;
-        for (QQuickItem *button : buttons) {
-            QVERIFY(button);
-            rows << button->y();
-        }
-        QCOMPARE(rows.size(), lines);
+        QVERIFY(!buttons.contains(nullptr));
+        const auto rows = [&] {
+            QSet<qreal> tops;
+            for (QQuickItem *button : buttons)
+                tops << button->y();
+            return tops.size();
+        };
+        QTRY_COMPARE(rows(), lines);
 
         QMetaObject::invokeMethod(buttons.at(1), "clicked");
         QCOMPARE(m_ui.links.size(), 1);
         QVERIFY(m_ui.links.first().toString().startsWith("tel:+"));
     }
 
-    // Tab reaches the six service buttons and the web site card, in order;
-    // Space presses a button, Enter opens the web site.
+    // After the navigation, Tab reaches the six service buttons and the web
+    // site card, in order; Space presses a button, Enter opens the web site.
     void keyboard()
     {
         QVERIFY(openContactPage({1000, 800}));
         QWindow *window = &m_app->window();
+        const QStringList pageItems {"whatsAppButton", "callButton", "mailButton", "websiteCard"};
         QStringList reached;
-        for (int i = 0; i < 12 && !m_app->find("websiteCard")->property("activeFocus").toBool();
-             ++i) {
+        for (int i = 0; i < 20 && !reached.endsWith("websiteCard"); ++i) {
             QTest::keyClick(window, Qt::Key_Tab);
             QQuickItem *focused = m_app->window().activeFocusItem();
-            if (focused && !focused->objectName().isEmpty())
+            if (focused && pageItems.contains(focused->objectName()))
                 reached << focused->objectName();
         }
         QCOMPARE(reached,

@@ -100,7 +100,7 @@ Page {
                 id: websiteCard
                 objectName: "websiteCard"
                 Layout.fillWidth: true
-                activeFocusOnTab: true
+                focusPolicy: Qt.TabFocus
                 Accessible.role: Accessible.Link
                 Accessible.name: "Site web et boutique"
 
@@ -108,12 +108,28 @@ Page {
                 Keys.onEnterPressed: controller.websiteClicked()
                 Keys.onSpacePressed: controller.websiteClicked()
 
-                CardLine {
+                // The card's one child, so that the card takes its size.
+                Item {
                     anchors.fill: parent
-                    iconName: "language"
-                    title: "Site web et boutique"
-                    subtitle: controller.websiteText
-                    trailingIcon: "chevron_right"
+                    implicitWidth: websiteLine.implicitWidth
+                    implicitHeight: websiteLine.implicitHeight
+
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: -websiteCard.padding
+                        radius: Theme.cardRadius
+                        color: websiteHover.hovered ? "#0A0D3B8C" : "transparent"
+                        border.width: websiteCard.visualFocus ? 2 : 0
+                        border.color: Theme.primary
+                    }
+                    CardLine {
+                        id: websiteLine
+                        anchors.fill: parent
+                        iconName: "language"
+                        title: "Site web et boutique"
+                        subtitle: controller.websiteText
+                        trailingIcon: "chevron_right"
+                    }
                 }
                 HoverHandler {
                     id: websiteHover
@@ -121,14 +137,6 @@ Page {
                 }
                 TapHandler {
                     onTapped: controller.websiteClicked()
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: -websiteCard.padding
-                    radius: Theme.cardRadius
-                    color: websiteHover.hovered ? "#0A0D3B8C" : "transparent"
-                    border.width: websiteCard.activeFocus ? 2 : 0
-                    border.color: Theme.primary
                 }
             }
         }
