@@ -1,10 +1,14 @@
+#include "app_window.h"
 #include "background_work.h"
 #include "fake_ui.h"
 #include "local_http_server.h"
+#include "qml_ui.h"
+#include "startup.h"
 #include "sync_service.h"
 #include "temp_store.h"
 #include "update_service.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QTest>
 #include <qcorotask.h>
@@ -40,7 +44,29 @@ std::optional<UpdateInfo> check(UpdateService &service)
     return QCoro::waitFor(service.check());
 }
 
+struct Outcome
+{
+    bool closed = false;
+    QVariant value;
+};
+
+QCoro::Task<> openInto(QmlUi *ui, QString component, QVariantMap properties,
+                       std::shared_ptr<Outcome> outcome)
+{
+    outcome->value = co_await ui->open(component, properties);
+    outcome->closed = true;
+}
+
+const UpdateInfo sampleUpdate {QStringLiteral("1.4.0"),
+                               QStringLiteral("Devises plus rapides, signature du client sur le "
+                                              "devis."),
+                               download};
+
+enum class Gesture { clickUpdate, clickLater, enter, escape };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Gesture)
 
 class TestUpdateService : public QObject
 {
@@ -257,7 +283,69 @@ private slots:
         QCOMPARE(server.requests.size(), 2);
         QCOMPARE(ui.opened.size(), 0);
     }
+
+    // The dialog as the person meets it: only "Mettre à jour" (a click or
+    // Enter, where the focus starts) answers yes.
+    void dialogGestures_data()
+    {
+        QTest::addColumn<Gesture>("gesture");
+        QTest::addColumn<QVariant>("answer");
+        QTest::newRow("Mettre à jour") << Gesture::clickUpdate << QVariant(true);
+        QTest::newRow("Enter") << Gesture::enter << QVariant(true);
+        QTest::newRow("Plus tard") << Gesture::clickLater << QVariant();
+        QTest::newRow("Escape") << Gesture::escape << QVariant();
+    }
+    void dialogGestures()
+    {
+        QFETCH(Gesture, gesture);
+        QFETCH(QVariant, answer);
+        AppWindow app;
+        QVERIFY(app.showAndWaitForFrame());
+        auto outcome = std::make_shared<Outcome>();
+        openInto(app.ui(), "UpdateDialog",
+                 {{"title", sampleUpdate.title()}, {"message", sampleUpdate.message()}}, outcome);
+        QTRY_VERIFY(app.find("updateButton"));
+        QTRY_VERIFY(app.find("updateButton")->property("activeFocus").toBool());
+        QCOMPARE(app.find("updateTitle")->property("text"), "Nouvelle version 1.4.0 disponible");
+        QCOMPARE(app.find("updateMessage")->property("text"), sampleUpdate.message());
+
+        switch (gesture) {
+        case Gesture::clickUpdate:
+            QMetaObject::invokeMethod(app.find("updateButton"), "clicked");
+            break;
+        case Gesture::clickLater:
+            QMetaObject::invokeMethod(app.find("laterButton"), "clicked");
+            break;
+        case Gesture::enter:
+            QTest::keyClick(&app.window(), Qt::Key_Return);
+            break;
+        case Gesture::escape:
+            QTest::keyClick(&app.window(), Qt::Key_Escape);
+            break;
+        }
+        QTRY_VERIFY(outcome->closed);
+        QCOMPARE(outcome->value, answer);
+        QTRY_COMPARE(app.openPopups().size(), 0);
+    }
+
+    // A picture of the dialog for a person to look at, written to the folder
+    // named by VELMOR_SCREENSHOTS (skipped without it).
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("VELMOR_SCREENSHOTS names no folder");
+        QDir().mkpath(folder);
+        AppWindow app({1280, 800});
+        QVERIFY(app.showAndWaitForFrame());
+        openInto(app.ui(), "UpdateDialog",
+                 {{"title", sampleUpdate.title()}, {"message", sampleUpdate.message()}},
+                 std::make_shared<Outcome>());
+        QTRY_VERIFY(app.find("updateButton"));
+        QTest::qWait(400);
+        QVERIFY(app.window().grabWindow().save(folder + "/update-dialog.png"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestUpdateService)
+QTEST_MAIN(TestUpdateService)
 #include "test_update_service.moc"
