@@ -2,6 +2,7 @@
 
 #include "sync_service.h"
 #include "ui.h"
+#include "update_service.h"
 
 #include <QPointer>
 
@@ -55,12 +56,29 @@ QCoro::Task<> downloadCatalogQuietly(QPointer<SyncService> sync)
         co_await sync->syncCatalogFile();
 }
 
+// The dialog goes over whatever page is shown by then. The address is opened
+// only when the person accepts; the launcher's answer is not reported.
+QCoro::Task<> offerUpdate(QPointer<Ui> ui, QPointer<UpdateService> updates)
+{
+    if (!updates)
+        co_return;
+    const std::optional<UpdateInfo> update = co_await updates->check();
+    if (!update || !ui)
+        co_return;
+    const QVariantMap texts {{QStringLiteral("title"), update->title()},
+                             {QStringLiteral("message"), update->message()}};
+    const QVariant accepted = co_await ui->open(QStringLiteral("UpdateDialog"), texts);
+    if (ui && accepted.toBool())
+        ui->openLink(QUrl(update->url));
+}
+
 } // namespace
 
-QList<BackgroundWork::Step> shellBackgroundSteps(Ui &, SyncService &sync)
+QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync, UpdateService &updates)
 {
-    // The update check (with its dialog) follows the download when it arrives.
-    return {[sync = QPointer(&sync)] { return downloadCatalogQuietly(sync); }};
+    return {
+        [sync = QPointer(&sync)] { return downloadCatalogQuietly(sync); },
+        [ui = QPointer(&ui), updates = QPointer(&updates)] { return offerUpdate(ui, updates); }};
 }
 
 } // namespace velmor

@@ -12,6 +12,7 @@ namespace velmor {
 
 class SyncService;
 class Ui;
+class UpdateService;
 
 // The shell's work in the background, run once per run after the shell is on
 // screen: each step is awaited before the next starts, and a step reports its
@@ -41,8 +42,10 @@ private:
 };
 
 // The program's background steps, in their order: the maker's catalogue
-// download through `sync`, which shows nothing, then the update check, which
-// shows the update dialog through `ui` when a newer version is offered.
-VELMOR_APP_EXPORT QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync);
+// download through `sync`, which shows nothing, then the update check through
+// `updates`, which shows the update dialog through `ui` when a newer version
+// is offered.
+VELMOR_APP_EXPORT QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync,
+                                                                   UpdateService &updates);
 
 } // namespace velmor

@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "standard_dirs.h"
 #include "sync_service.h"
+#include "update_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -202,7 +203,8 @@ void Application::startBackgroundWorkAfterFirstFrame()
 {
     auto *ui = m_engine->singletonInstance<QmlUi *>(qmlTypeId("Velmor", 1, 0, "AppUi"));
     auto *sync = m_engine->singletonInstance<SyncService *>(qmlTypeId("Velmor", 1, 0, "AppSync"));
-    m_backgroundWork = new BackgroundWork(shellBackgroundSteps(*ui, *sync), this);
+    auto *updates = new UpdateService(this);
+    m_backgroundWork = new BackgroundWork(shellBackgroundSteps(*ui, *sync, *updates), this);
     // frameSwapped comes from the render thread: the start is queued to this one.
     connect(m_window, &QQuickWindow::frameSwapped, m_backgroundWork, &BackgroundWork::start,
             Qt::SingleShotConnection);

@@ -108,6 +108,9 @@ QVariantMap requiredSamples(const QString &name)
                               {"removable", true}}}};
     if (name == QLatin1String("ReportPhotoTile"))
         return {{"source", ""}};
+    if (name == QLatin1String("UpdateDialog"))
+        return {{"title", "Nouvelle version 1.4.0 disponible"},
+                {"message", "Devises plus rapides.\n\nVos devis et réglages sont conservés."}};
     return {};
 }
 

@@ -656,6 +656,9 @@ private slots:
         QMetaObject::invokeMethod(editorController(), "previewClicked");
         shoot("document-kinds");
         closePopups();
+        QMetaObject::invokeMethod(m_app->find("menu"), "open");
+        shoot("quote-menu");
+        closePopups();
         QMetaObject::invokeMethod(m_sheet, "positionViewAtBeginning");
         m_app->window().resize(560, 1000);
         QTest::qWait(100);
@@ -684,6 +687,25 @@ private slots:
         shoot("client-picker");
         QMetaObject::invokeMethod(m_app->find("newClient"), "clicked");
         shoot("client-picker-new");
+    }
+
+    void menuEntries()
+    {
+        start({1000, 800});
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        QObject *menu = m_app->find("menu");
+        QStringList entries;
+        for (int i = 0; i < menu->property("count").toInt(); ++i) {
+            QQuickItem *entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry),
+                                      Q_ARG(int, i));
+            entries << entry->property("text").toString();
+        }
+        QCOMPARE(entries,
+                 (QStringList {"Signature du client", "Commander chez ZELMAQ", "Autre devise…",
+                               "Créer un chantier"}));
     }
 
     void controlSSaves()

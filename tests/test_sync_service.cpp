@@ -5,9 +5,11 @@
 #include "db.h"
 #include "fake_ui.h"
 #include "local_http_server.h"
+#include "maker_server.h"
 #include "settings.h"
 #include "sync_service.h"
 #include "temp_store.h"
+#include "update_service.h"
 #include "workbook.h"
 
 #include <QNetworkAccessManager>
@@ -423,9 +425,10 @@ private slots:
         server.answers << ok(catalogue(), validatorsV2());
         QNetworkAccessManager network;
         SyncService service(&network, server.url());
+        UpdateService updates(&network, LocalHttpServer::closedPort());
         FakeUi ui;
 
-        BackgroundWork work(shellBackgroundSteps(ui, service));
+        BackgroundWork work(shellBackgroundSteps(ui, service, updates));
         work.start();
         QTRY_VERIFY(work.isFinished());
         QCOMPARE(server.requests.size(), 1);
@@ -436,9 +439,9 @@ private slots:
     void serverFromTheEnvironment()
     {
         qputenv("VELMOR_SERVER_URL", "http://127.0.0.1:8080");
-        QCOMPARE(SyncService::configuredServer(), QUrl("http://127.0.0.1:8080"));
+        QCOMPARE(makerServer(), QUrl("http://127.0.0.1:8080"));
         qunsetenv("VELMOR_SERVER_URL");
-        QCOMPARE(SyncService::configuredServer(), QUrl(QString::fromUtf8(config::serverUrl)));
+        QCOMPARE(makerServer(), QUrl(QString::fromUtf8(config::serverUrl)));
     }
 };
 

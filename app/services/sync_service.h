@@ -29,15 +29,11 @@ class VELMOR_APP_EXPORT SyncService : public QObject
     QML_SINGLETON
 
 public:
-    static constexpr std::chrono::milliseconds defaultTimeLimit{40'000};
+    static constexpr std::chrono::milliseconds defaultTimeLimit {40'000};
 
     // The program's instance: the configured server, a network access of its own.
     explicit SyncService(QObject *parent = nullptr);
     SyncService(QNetworkAccessManager *network, const QUrl &server, QObject *parent = nullptr);
-
-    // The maker's server: VELMOR_SERVER_URL from the environment when set,
-    // else the build's configuration value.
-    static QUrl configuredServer();
 
     // Downloads the catalogue when it changed and stores it; gives the
     // sentence for the person. Never throws.

@@ -95,11 +95,36 @@ Page {
                 objectName: "menu"
                 y: menuButton.height
                 x: menuButton.width - width
+                // As wide as its longest entry, which is never cut.
+                width: {
+                    let widest = 0
+                    for (let i = 0; i < count; ++i) {
+                        const entry = itemAt(i) as MenuItem
+                        if (entry)
+                            widest = Math.max(widest, entry.implicitWidth)
+                    }
+                    return Math.max(implicitWidth, widest + leftPadding + rightPadding)
+                }
 
+                MenuItem {
+                    objectName: "signEntry"
+                    text: "Signature du client"
+                    onTriggered: editor.signClicked()
+                }
+                MenuItem {
+                    objectName: "orderEntry"
+                    text: "Commander chez ZELMAQ"
+                    onTriggered: editor.orderClicked()
+                }
                 MenuItem {
                     objectName: "otherCurrencyEntry"
                     text: "Autre devise…"
                     onTriggered: editor.otherCurrencyClicked()
+                }
+                MenuItem {
+                    objectName: "createSiteEntry"
+                    text: "Créer un chantier"
+                    onTriggered: editor.createSiteClicked()
                 }
             }
         }

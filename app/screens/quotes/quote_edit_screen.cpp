@@ -4,8 +4,12 @@
 #include "currencies.h"
 #include "db.h"
 #include "format.h"
+#include "links.h"
+#include "maker_contacts.h"
 #include "pdf_service.h"
+#include "quote_follow_ups.h"
 #include "settings.h"
+#include "site_db.h"
 #include "standard_dirs.h"
 #include "store_reader.h"
 #include "stored_image.h"
@@ -482,6 +486,57 @@ void QuoteEditController::removeSignature()
     emit quoteChanged();
 }
 
+QCoro::Task<> QuoteEditController::createSite()
+{
+    if (!save(true))
+        co_return;
+    Site site = siteFrom(m_quote);
+    try {
+        SiteDb::instance().saveSite(site);
+    } catch (const DbError &error) {
+        m_ui->toast(refusalReason(error));
+        co_return;
+    }
+    if (m_quote.status != QuoteStatus::accepted) {
+        m_quote.status = QuoteStatus::accepted;
+        save(true);
+        emit quoteChanged();
+    }
+    m_ui->toast(QStringLiteral("Chantier créé. Budget : ") + money(site.budget, site.currency)
+                + QStringLiteral("."));
+    const QVariantMap detail {{QStringLiteral("siteId"), *site.id}};
+    co_await m_ui->open(QStringLiteral("SiteDetailScreen"), detail);
+}
+
+QCoro::Task<> QuoteEditController::orderFromMaker()
+{
+    readFields();
+    const QString message = orderMessage(m_quote);
+    if (message.isEmpty()) {
+        m_ui->toast(QStringLiteral("Aucun produit du catalogue ZELMAQ dans ce devis."));
+        co_return;
+    }
+    if (!m_ui->openLink(whatsAppLink(MakerContacts::configured().salesNumber, message)))
+        m_ui->toast(QStringLiteral("Impossible d'ouvrir WhatsApp."));
+}
+
+QCoro::Task<> QuoteEditController::clientSign()
+{
+    QPointer self(this);
+    const QVariantMap pad {{QStringLiteral("title"), QStringLiteral("Signature du client")}};
+    const QVariant drawn = co_await m_ui->open(QStringLiteral("SignatureScreen"), pad);
+    if (!self)
+        co_return;
+    const QByteArray png = drawn.toByteArray();
+    if (png.isEmpty())
+        co_return;
+    m_quote.clientSignature = QString::fromLatin1(png.toBase64());
+    changed();
+    emit quoteChanged();
+    if (save(true))
+        m_ui->toast(QStringLiteral("Signature du client ajoutée."));
+}
+
 void QuoteEditController::start(const QVariant &quoteId, const QVariant &duplicateOf)
 {
     std::optional<qint64> id;
@@ -533,6 +588,21 @@ void QuoteEditController::otherCurrencyClicked()
 void QuoteEditController::suggestionChosen(int row, int index)
 {
     select(row, m_suggestions.productAt(index));
+}
+
+void QuoteEditController::createSiteClicked()
+{
+    createSite();
+}
+
+void QuoteEditController::orderClicked()
+{
+    orderFromMaker();
+}
+
+void QuoteEditController::signClicked()
+{
+    clientSign();
 }
 
 void QuoteEditController::setDirty(bool dirty)

@@ -136,6 +136,13 @@ public:
 
     Q_INVOKABLE void removeSignature();
 
+    // What carries the quote beyond the editor: a job site made from it (the
+    // quote becomes accepted, the site's page opens), an order of the maker's
+    // articles by WhatsApp, the client's signature stored at once.
+    QCoro::Task<> createSite();
+    QCoro::Task<> orderFromMaker();
+    QCoro::Task<> clientSign();
+
     // Gestures of the view.
     Q_INVOKABLE void start(const QVariant &quoteId, const QVariant &duplicateOf);
     Q_INVOKABLE void saveClicked();
@@ -146,6 +153,9 @@ public:
     Q_INVOKABLE void currencyChosen(int index);
     Q_INVOKABLE void otherCurrencyClicked();
     Q_INVOKABLE void suggestionChosen(int row, int index);
+    Q_INVOKABLE void createSiteClicked();
+    Q_INVOKABLE void orderClicked();
+    Q_INVOKABLE void signClicked();
 
 signals:
     void uiChanged();

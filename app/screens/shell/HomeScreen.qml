@@ -35,7 +35,7 @@ Page {
     Component { id: sitesPage; SitesScreen {} }
     Component { id: catalogPage; CatalogScreen {} }
     Component { id: clientsPage; ClientsScreen {} }
-    Component { id: contactPage; BlankScreen { title: "ZELMAQ" } }
+    Component { id: contactPage; ContactScreen {} }
     Component { id: settingsPage; SettingsScreen {} }
 
     // The destination chosen while the page shown was asked to let go.
