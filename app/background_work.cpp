@@ -1,5 +1,6 @@
 #include "background_work.h"
 
+#include "backup_service.h"
 #include "sync_service.h"
 #include "ui.h"
 
@@ -55,12 +56,20 @@ QCoro::Task<> downloadCatalogQuietly(QPointer<SyncService> sync)
         co_await sync->syncCatalogFile();
 }
 
+// A failure is kept for the settings page, never shown at start-up.
+QCoro::Task<> copyStoreQuietly(QPointer<BackupService> backup)
+{
+    if (backup)
+        co_await backup->makeDailyCopyIfDue();
+}
+
 } // namespace
 
-QList<BackgroundWork::Step> shellBackgroundSteps(Ui &, SyncService &sync)
+QList<BackgroundWork::Step> shellBackgroundSteps(Ui &, SyncService &sync, BackupService &backup)
 {
-    // The update check (with its dialog) follows the download when it arrives.
-    return {[sync = QPointer(&sync)] { return downloadCatalogQuietly(sync); }};
+    // The update check (with its dialog) comes between the download and the copy.
+    return {[sync = QPointer(&sync)] { return downloadCatalogQuietly(sync); },
+            [backup = QPointer(&backup)] { return copyStoreQuietly(backup); }};
 }
 
 } // namespace velmor

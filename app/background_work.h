@@ -10,6 +10,7 @@
 
 namespace velmor {
 
+class BackupService;
 class SyncService;
 class Ui;
 
@@ -42,7 +43,9 @@ private:
 
 // The program's background steps, in their order: the maker's catalogue
 // download through `sync`, which shows nothing, then the update check, which
-// shows the update dialog through `ui` when a newer version is offered.
-VELMOR_APP_EXPORT QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync);
+// shows the update dialog through `ui` when a newer version is offered, then
+// the daily copy of the store through `backup`, which shows nothing either.
+VELMOR_APP_EXPORT QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync,
+                                                                   BackupService &backup);
 
 } // namespace velmor

@@ -1,4 +1,5 @@
 #include "background_work.h"
+#include "backup_service.h"
 #include "catalog_import.h"
 #include "clock.h"
 #include "config.h"
@@ -424,8 +425,9 @@ private slots:
         QNetworkAccessManager network;
         SyncService service(&network, server.url());
         FakeUi ui;
+        BackupService backup;
 
-        BackgroundWork work(shellBackgroundSteps(ui, service));
+        BackgroundWork work(shellBackgroundSteps(ui, service, backup));
         work.start();
         QTRY_VERIFY(work.isFinished());
         QCOMPARE(server.requests.size(), 1);
