@@ -25,6 +25,23 @@ Item {
         }
     }
 
+    // A restore replaced the data: no page may keep showing the old one. The
+    // pushed pages close without their back hooks (what they hold belongs to
+    // the data that is gone) and the page shown is made again, once the
+    // restore's own step has ended.
+    function showRestoredData() {
+        stack.pop(null, StackView.Immediate)
+        home.reloadPage()
+    }
+
+    Connections {
+        target: AppBackup
+
+        function onRestored() {
+            Qt.callLater(root.showRestoredData)
+        }
+    }
+
     UiHost {
         id: uiHost
         objectName: "uiHost"

@@ -1,5 +1,6 @@
 #include "background_work.h"
 
+#include "backup_service.h"
 #include "sync_service.h"
 #include "ui.h"
 #include "update_service.h"
@@ -72,13 +73,21 @@ QCoro::Task<> offerUpdate(QPointer<Ui> ui, QPointer<UpdateService> updates)
         ui->openLink(QUrl(update->url));
 }
 
+// A failure is kept for the settings page, never shown at start-up.
+QCoro::Task<> copyStoreQuietly(QPointer<BackupService> backup)
+{
+    if (backup)
+        co_await backup->makeDailyCopyIfDue();
+}
+
 } // namespace
 
-QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync, UpdateService &updates)
+QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync, UpdateService &updates,
+                                                 BackupService &backup)
 {
-    return {
-        [sync = QPointer(&sync)] { return downloadCatalogQuietly(sync); },
-        [ui = QPointer(&ui), updates = QPointer(&updates)] { return offerUpdate(ui, updates); }};
+    return {[sync = QPointer(&sync)] { return downloadCatalogQuietly(sync); },
+            [ui = QPointer(&ui), updates = QPointer(&updates)] { return offerUpdate(ui, updates); },
+            [backup = QPointer(&backup)] { return copyStoreQuietly(backup); }};
 }
 
 } // namespace velmor

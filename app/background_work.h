@@ -10,6 +10,7 @@
 
 namespace velmor {
 
+class BackupService;
 class SyncService;
 class Ui;
 class UpdateService;
@@ -44,8 +45,9 @@ private:
 // The program's background steps, in their order: the maker's catalogue
 // download through `sync`, which shows nothing, then the update check through
 // `updates`, which shows the update dialog through `ui` when a newer version
-// is offered.
-VELMOR_APP_EXPORT QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync,
-                                                                   UpdateService &updates);
+// is offered, then the daily copy of the store through `backup`, which shows
+// nothing either.
+VELMOR_APP_EXPORT QList<BackgroundWork::Step>
+shellBackgroundSteps(Ui &ui, SyncService &sync, UpdateService &updates, BackupService &backup);
 
 } // namespace velmor

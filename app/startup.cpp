@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "background_work.h"
+#include "backup_service.h"
 #include "db.h"
 #include "qml_module.h"
 #include "qml_ui.h"
@@ -204,7 +205,10 @@ void Application::startBackgroundWorkAfterFirstFrame()
     auto *ui = m_engine->singletonInstance<QmlUi *>(qmlTypeId("Velmor", 1, 0, "AppUi"));
     auto *sync = m_engine->singletonInstance<SyncService *>(qmlTypeId("Velmor", 1, 0, "AppSync"));
     auto *updates = new UpdateService(this);
-    m_backgroundWork = new BackgroundWork(shellBackgroundSteps(*ui, *sync, *updates), this);
+    auto *backup
+        = m_engine->singletonInstance<BackupService *>(qmlTypeId("Velmor", 1, 0, "AppBackup"));
+    m_backgroundWork
+        = new BackgroundWork(shellBackgroundSteps(*ui, *sync, *updates, *backup), this);
     // frameSwapped comes from the render thread: the start is queued to this one.
     connect(m_window, &QQuickWindow::frameSwapped, m_backgroundWork, &BackgroundWork::start,
             Qt::SingleShotConnection);

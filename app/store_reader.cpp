@@ -65,20 +65,18 @@ void StoreReader::forEachRow(const QString &sql, const QVariantList &args,
     readRows(statement, sql, row);
 }
 
-QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read)
+QCoro::Task<> runOnWorker(std::function<void()> work)
 {
-    const QString path = AppDb::instance().filePath();
     std::exception_ptr failure;
     // The global pool's threads are joined when the application object ends,
-    // so a read still running then finishes before the program does.
+    // so work still running then finishes before the program does.
     // The watcher resumes this coroutine from the event loop even when the
     // worker is done before the wait starts: the caller always gets control
     // back first, whatever the speed of the threads.
     QFutureWatcher<void> watcher;
     watcher.setFuture(QtConcurrent::run([&] {
         try {
-            StoreReader reader(path);
-            read(reader);
+            work();
         } catch (...) {
             // Carried to the calling thread and thrown again there.
             failure = std::current_exception();
@@ -87,6 +85,15 @@ QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read)
     co_await qCoro(&watcher, &QFutureWatcher<void>::finished);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read)
+{
+    const QString path = AppDb::instance().filePath();
+    co_await runOnWorker([&] {
+        StoreReader reader(path);
+        read(reader);
+    });
 }
 
 } // namespace velmor

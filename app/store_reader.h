@@ -39,6 +39,13 @@ private:
     QSqlDatabase m_db;
 };
 
+// Runs `work` on a worker thread and ends on the calling thread once it is
+// done, with the exception `work` threw if any. It always ends from the event
+// loop, never inside the call that starts it. `work` captures by reference
+// what it uses: the caller's frame outlives it, and GCC 12 destroys the
+// copies held by a temporary in a co_await expression twice.
+VELMOR_APP_EXPORT QCoro::Task<> runOnWorker(std::function<void()> work);
+
 // Runs `read` on a worker thread with a StoreReader of its own on the store's
 // file, and ends on the calling thread, once the reader is closed and the
 // worker done, with the exception `read` threw if any (a DbError when the

@@ -1,4 +1,6 @@
 #include "app_window.h"
+#include "backup_service.h"
+#include "db.h"
 #include "pdf_service.h"
 #include "qml_ui.h"
 #include "quote_fixtures.h"
@@ -10,9 +12,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <qcorotask.h>
 
 #include <cmath>
 #include <functional>
@@ -78,6 +82,12 @@ class TestSettingsViews : public QObject
 
 private:
     std::unique_ptr<AppWindow> m_app;
+
+    BackupService *backupService() const
+    {
+        return m_app->application()->engine()->singletonInstance<BackupService *>(
+            qmlTypeId("Velmor", 1, 0, "AppBackup"));
+    }
 
     QQuickItem *stack() const { return m_app->root()->property("stack").value<QQuickItem *>(); }
 
@@ -254,6 +264,9 @@ private slots:
         shoot("settings-defaults");
         form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
         shoot("settings-rates");
+        QCoro::waitFor(backupService()->makeDailyCopyIfDue());
+        form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
+        shoot("settings-backup");
 
         Quote quote;
         quote.number = "DEV-2026-0007";
@@ -277,6 +290,31 @@ private slots:
         QCOMPARE(document.status(), QPdfDocument::Status::Ready);
         const QSizeF page = document.pagePointSize(0) * 1.2;
         QVERIFY(document.render(0, page.toSize()).save(folder + "/quote-with-identity.png"));
+    }
+
+    // After a restore no page shows the data that was replaced: the pages
+    // pushed over the shell close and the page shown reads the store again.
+    void aRestoreShowsTheRestoredData()
+    {
+        QTemporaryDir other;
+        const QString shown = m_app->dataFolder();
+        AppDb::instance().init(other.path());
+        Settings::instance().load();
+        Settings::instance().set("company_name", "Entreprise sauvegardée");
+        AppDb::instance().init(shown);
+        Settings::instance().load();
+        QObject *pageBefore = m_app->find("settingsForm");
+        click("drawButton");
+        QTRY_COMPARE(stack()->property("depth").toInt(), 2);
+
+        BackupService *backup = backupService();
+        QCoro::waitFor(backup->restore(
+            QCoro::waitFor(backup->stage(QDir(other.path()).filePath("velmor.db")))));
+
+        QTRY_COMPARE(stack()->property("depth").toInt(), 1);
+        QTRY_VERIFY(m_app->find("settingsForm") && m_app->find("settingsForm") != pageBefore);
+        auto *field = m_app->findAs<QQuickItem>("company_name");
+        QCOMPARE(field->property("text").toString(), "Entreprise sauvegardée");
     }
 
     void anotherDestinationAsksAboutTypedFields_data()

@@ -1,4 +1,5 @@
 #include "background_work.h"
+#include "backup_service.h"
 #include "catalog_import.h"
 #include "clock.h"
 #include "config.h"
@@ -427,8 +428,9 @@ private slots:
         SyncService service(&network, server.url());
         UpdateService updates(&network, LocalHttpServer::closedPort());
         FakeUi ui;
+        BackupService backup;
 
-        BackgroundWork work(shellBackgroundSteps(ui, service, updates));
+        BackgroundWork work(shellBackgroundSteps(ui, service, updates, backup));
         work.start();
         QTRY_VERIFY(work.isFinished());
         QCOMPARE(server.requests.size(), 1);

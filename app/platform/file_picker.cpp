@@ -48,18 +48,47 @@ QList<PickedFile> readPickedFiles(const QStringList &paths)
     return files;
 }
 
-QCoro::Task<QList<PickedFile>> DialogFilePicker::pick(const FileFilter &filter, bool multiple)
+QCoro::Task<QStringList> DialogFilePicker::run(QFileDialog *dialog)
 {
-    auto *dialog = new QFileDialog;
     const auto release = qScopeGuard([dialog] { dialog->deleteLater(); });
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->setNameFilter(nameFilter(filter));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->open();
     const int result = co_await qCoro(dialog, &QFileDialog::finished);
-    co_return result == QDialog::Accepted ? readPickedFiles(dialog->selectedFiles())
-                                          : QList<PickedFile>();
+    co_return result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+}
+
+QCoro::Task<QList<PickedFile>> DialogFilePicker::pick(const FileFilter &filter, bool multiple)
+{
+    auto *dialog = new QFileDialog;
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setNameFilter(nameFilter(filter));
+    co_return readPickedFiles(co_await run(dialog));
+}
+
+QCoro::Task<QString> DialogFilePicker::pickPath(const FileFilter &filter)
+{
+    auto *dialog = new QFileDialog;
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(nameFilter(filter));
+    const QStringList paths = co_await run(dialog);
+    co_return paths.value(0);
+}
+
+QCoro::Task<QString> DialogFilePicker::pickSavePath(const QString &suggested,
+                                                    const FileFilter &filter)
+{
+    auto *dialog = new QFileDialog;
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(nameFilter(filter));
+    const QStringList extensions = pickableExtensions(filter);
+    if (!extensions.isEmpty())
+        dialog->setDefaultSuffix(extensions.first());
+    dialog->selectFile(suggested);
+    const QStringList paths = co_await run(dialog);
+    co_return paths.value(0);
 }
 
 } // namespace velmor

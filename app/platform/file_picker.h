@@ -3,6 +3,8 @@
 #include "main.h"
 #include "ui.h"
 
+class QFileDialog;
+
 namespace velmor {
 
 // The platform's file-open dialog.
@@ -13,6 +15,12 @@ public:
     // The files picked, with their bytes; empty when cancelled. Throws
     // std::runtime_error when a picked file cannot be read.
     virtual QCoro::Task<QList<PickedFile>> pick(const FileFilter &filter, bool multiple) = 0;
+    // The path of one existing file, not read; empty when cancelled.
+    virtual QCoro::Task<QString> pickPath(const FileFilter &filter) = 0;
+    // Where to write a new file, `suggested` (a path or a name) offered
+    // first; empty when cancelled.
+    virtual QCoro::Task<QString> pickSavePath(const QString &suggested, const FileFilter &filter)
+        = 0;
 };
 
 // FilePicker with QFileDialog (the system's own dialog where there is one).
@@ -20,6 +28,12 @@ class VELMOR_APP_EXPORT DialogFilePicker : public FilePicker
 {
 public:
     QCoro::Task<QList<PickedFile>> pick(const FileFilter &filter, bool multiple) override;
+    QCoro::Task<QString> pickPath(const FileFilter &filter) override;
+    QCoro::Task<QString> pickSavePath(const QString &suggested, const FileFilter &filter) override;
+
+private:
+    // The dialog's chosen paths once it closes; empty when cancelled.
+    static QCoro::Task<QStringList> run(QFileDialog *dialog);
 };
 
 // The extensions a dialog offers for `filter`, lower-case, without the dot:

@@ -7,6 +7,7 @@
 #include "sharer.h"
 #include "standard_dirs.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <qcorosignal.h>
 
@@ -120,6 +121,19 @@ QCoro::Task<QVariant> QmlUi::open(const QString &component, const QVariantMap &p
 QCoro::Task<QList<PickedFile>> QmlUi::pickFiles(const FileFilter &filter, bool multiple)
 {
     co_return co_await m_services.files->pick(filter, multiple);
+}
+
+QCoro::Task<QString> QmlUi::pickFilePath(const FileFilter &filter)
+{
+    co_return co_await m_services.files->pickPath(filter);
+}
+
+QCoro::Task<QString> QmlUi::pickSavePath(const QString &suggestedName, const FileFilter &filter)
+{
+    const QString documents = m_services.dirs->documents();
+    const QString suggested
+        = documents.isEmpty() ? suggestedName : QDir(documents).filePath(suggestedName);
+    co_return co_await m_services.files->pickSavePath(suggested, filter);
 }
 
 bool QmlUi::openLink(const QUrl &url)

@@ -93,6 +93,9 @@ public:
     // Throws std::invalid_argument for a name that is not a component of the module.
     QCoro::Task<QVariant> open(const QString &component, const QVariantMap &properties) override;
     QCoro::Task<QList<PickedFile>> pickFiles(const FileFilter &filter, bool multiple) override;
+    QCoro::Task<QString> pickFilePath(const FileFilter &filter) override;
+    QCoro::Task<QString> pickSavePath(const QString &suggestedName,
+                                      const FileFilter &filter) override;
     bool openLink(const QUrl &url) override;
     QCoro::Task<> preview(const QString &title, const QByteArray &pdf,
                           const QString &fileName) override;

@@ -89,7 +89,19 @@ public:
     // The platform's file dialog; empty when cancelled.
     virtual QCoro::Task<QList<PickedFile>> pickFiles(const FileFilter &filter, bool multiple) = 0;
 
-    // Hands a https, mailto: or tel: link to the system; false when nothing took it.
+    // The platform's file dialog for one existing file, which is not read:
+    // its full path, or empty when cancelled.
+    virtual QCoro::Task<QString> pickFilePath(const FileFilter &filter) = 0;
+
+    // The platform's save dialog, offering `suggestedName` in the user's
+    // documents folder: the full path chosen, or empty when cancelled. The
+    // dialog itself asks before an existing file is replaced.
+    virtual QCoro::Task<QString> pickSavePath(const QString &suggestedName,
+                                              const FileFilter &filter)
+        = 0;
+
+    // Hands a https, mailto: or tel: link, or a local folder (shown in the
+    // file manager), to the system; false when nothing took it.
     virtual bool openLink(const QUrl &url) = 0;
 
     // The document preview page titled `title`, with print (job name `fileName`)

@@ -24,7 +24,7 @@ QCoro::Task<std::optional<int>> FakeUi::choose(const QList<SheetOption> &options
 
 QCoro::Task<QVariant> FakeUi::open(const QString &component, const QVariantMap &properties)
 {
-    opened << Opened{component, properties};
+    opened << Opened {component, properties};
     auto &answers = openAnswers[component];
     co_return answers.isEmpty() ? QVariant() : answers.dequeue();
 }
@@ -35,6 +35,18 @@ QCoro::Task<QList<PickedFile>> FakeUi::pickFiles(const FileFilter &filter, bool)
     co_return fileAnswers.isEmpty() ? QList<PickedFile>() : fileAnswers.dequeue();
 }
 
+QCoro::Task<QString> FakeUi::pickFilePath(const FileFilter &filter)
+{
+    fileRequests << filter;
+    co_return pathAnswers.isEmpty() ? QString() : pathAnswers.dequeue();
+}
+
+QCoro::Task<QString> FakeUi::pickSavePath(const QString &suggestedName, const FileFilter &)
+{
+    suggestedNames << suggestedName;
+    co_return savePathAnswers.isEmpty() ? QString() : savePathAnswers.dequeue();
+}
+
 bool FakeUi::openLink(const QUrl &url)
 {
     links << url;
@@ -43,7 +55,7 @@ bool FakeUi::openLink(const QUrl &url)
 
 QCoro::Task<> FakeUi::preview(const QString &title, const QByteArray &pdf, const QString &fileName)
 {
-    previews << Document{title, pdf, fileName};
+    previews << Document {title, pdf, fileName};
     co_return;
 }
 
@@ -51,7 +63,7 @@ QCoro::Task<> FakeUi::share(const QByteArray &bytes, const QString &fileName)
 {
     if (!shareError.isEmpty())
         throw std::runtime_error(shareError.toStdString());
-    shares << Document{QString(), bytes, fileName};
+    shares << Document {QString(), bytes, fileName};
     co_return;
 }
 

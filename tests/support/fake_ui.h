@@ -31,6 +31,8 @@ public:
     QQueue<std::optional<int>> chooseAnswers;
     QHash<QString, QQueue<QVariant>> openAnswers; // by component name
     QQueue<QList<PickedFile>> fileAnswers;
+    QQueue<QString> pathAnswers; // pickFilePath
+    QQueue<QString> savePathAnswers; // pickSavePath
     bool linkAnswer = true;
     QString shareError; // when set, share() throws it
 
@@ -40,7 +42,8 @@ public:
     QStringList confirmButtons; // the `ok` labels
     QList<QList<SheetOption>> sheets;
     QList<Opened> opened;
-    QList<FileFilter> fileRequests;
+    QList<FileFilter> fileRequests; // pickFiles and pickFilePath
+    QStringList suggestedNames; // pickSavePath
     QList<QUrl> links;
     QList<Document> previews;
     QList<Document> shares;
@@ -50,9 +53,12 @@ public:
     void toast(const QString &message) override;
     QCoro::Task<bool> confirm(const QString &message, const QString &ok) override;
     QCoro::Task<std::optional<int>> choose(const QList<SheetOption> &options,
-                                            const QString &title) override;
+                                           const QString &title) override;
     QCoro::Task<QVariant> open(const QString &component, const QVariantMap &properties) override;
     QCoro::Task<QList<PickedFile>> pickFiles(const FileFilter &filter, bool multiple) override;
+    QCoro::Task<QString> pickFilePath(const FileFilter &filter) override;
+    QCoro::Task<QString> pickSavePath(const QString &suggestedName,
+                                      const FileFilter &filter) override;
     bool openLink(const QUrl &url) override;
     QCoro::Task<> preview(const QString &title, const QByteArray &pdf,
                           const QString &fileName) override;

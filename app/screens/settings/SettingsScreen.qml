@@ -264,6 +264,10 @@ Page {
                 text: "Enregistrer les paramètres"
                 onClicked: settingsController.saveAll()
             }
+            SettingsBackupSection {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+            }
             Label {
                 Layout.fillWidth: true
                 Layout.topMargin: 20

@@ -69,6 +69,13 @@ Page {
         currentIndex = shownIndex
     }
 
+    // The page shown is made again and reads the store afresh (after a
+    // restore has replaced what it showed).
+    function reloadPage() {
+        pageLoader.active = false
+        pageLoader.active = true
+    }
+
     Connections {
         target: home.currentPage
         ignoreUnknownSignals: true

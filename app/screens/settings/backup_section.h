@@ -1,0 +1,68 @@
+#pragma once
+
+#include "backup_service.h"
+#include "main.h"
+#include "ui.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+namespace velmor {
+
+// The settings page's "Sauvegarde" section: when the last automatic copy was
+// written and where, why it failed if it did, a copy saved where the person
+// says, and the restore of a copy in place of the store.
+class VELMOR_APP_EXPORT BackupSectionController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(velmor::Ui *ui READ ui WRITE setUi NOTIFY uiChanged)
+    Q_PROPERTY(velmor::BackupService *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_PROPERTY(QString lastCopyText READ lastCopyText NOTIFY copiesChanged)
+    Q_PROPERTY(QString folderText READ folderText NOTIFY copiesChanged)
+    Q_PROPERTY(QString failureText READ failureText NOTIFY failureChanged)
+    // While a copy or a restore runs: the buttons wait.
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+
+public:
+    using QObject::QObject;
+
+    Ui *ui() const { return m_ui; }
+    void setUi(Ui *ui);
+    BackupService *service() const { return m_service; }
+    void setService(BackupService *service);
+    QString lastCopyText() const;
+    QString folderText() const;
+    QString failureText() const;
+    bool isBusy() const { return m_busy; }
+
+    // Asks where, then writes a copy of the store there.
+    QCoro::Task<> saveNow();
+    // Asks for a file, tells what it holds and, once confirmed, puts it in
+    // place of the store. A file that is not a readable backup changes nothing.
+    QCoro::Task<> restoreBackup();
+
+    // Gestures of the view.
+    Q_INVOKABLE void openFolderClicked();
+    Q_INVOKABLE void saveNowClicked();
+    Q_INVOKABLE void restoreClicked();
+
+signals:
+    void uiChanged();
+    void serviceChanged();
+    void copiesChanged();
+    void failureChanged();
+    void busyChanged();
+
+private:
+    void setBusy(bool busy);
+
+    QPointer<Ui> m_ui;
+    QPointer<BackupService> m_service;
+    bool m_busy = false;
+};
+
+} // namespace velmor

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "main.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfoList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+namespace velmor {
+
+// A file that cannot take the place of the store: not an SQLite file, damaged,
+// of another program or of a newer version. what() is the sentence for the
+// person.
+class VELMOR_APP_EXPORT BackupRefused : public std::runtime_error
+{
+public:
+    BackupRefused();
+};
+
+// What a backup holds, told before it replaces anything.
+struct BackupContents
+{
+    QDate date; // when the copy was written
+    int quotes = 0;
+    int clients = 0;
+    int sites = 0;
+};
+
+// A backup copied beside the store and checked, ready to replace it. The
+// copy is removed when the object goes without having been restored.
+class VELMOR_APP_EXPORT StagedBackup
+{
+public:
+    StagedBackup() = default;
+    StagedBackup(QString path, BackupContents contents);
+    StagedBackup(StagedBackup &&other) noexcept;
+    StagedBackup &operator=(StagedBackup &&other) noexcept;
+    ~StagedBackup();
+
+    QString path() const { return m_path; }
+    BackupContents contents() const { return m_contents; }
+    // The sentence that tells what the backup holds.
+    QString description() const;
+    // The file is now someone else's: it is no longer removed.
+    void release();
+
+private:
+    QString m_path;
+    BackupContents m_contents;
+};
+
+// Copies of the store's file: a daily automatic copy in the "sauvegardes"
+// folder beside it, a copy saved where the person says, and the restore of a
+// copy in place of the store. Every copy is a consistent snapshot written by
+// a connection of its own on a worker thread, to a temporary name renamed
+// once it is complete and on the disk, so that the window keeps working and a
+// crash never leaves a half copy that looks whole.
+//
+// QML reaches the program's one instance as the singleton `AppBackup`: the
+// shell's background work and the settings page share it.
+class VELMOR_APP_EXPORT BackupService : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AppBackup)
+    QML_SINGLETON
+    // Why the last automatic copy of this run failed; empty when it did not.
+    Q_PROPERTY(QString lastFailure READ lastFailure NOTIFY lastFailureChanged)
+
+public:
+    static constexpr int keptCopies = 10;
+    static constexpr std::chrono::hours copyInterval {24};
+
+    using QObject::QObject;
+
+    // The folder of the automatic copies, beside the open store's file.
+    static QString folder();
+    // The automatic copies in `folder`, newest first.
+    static QFileInfoList automaticCopies(const QString &folder);
+    // When the newest automatic copy was written; none when there is none.
+    static std::optional<QDateTime> lastAutomaticCopy();
+    // "velmor-AAAA-MM-JJ.db", "Velmor-sauvegarde-AAAA-MM-JJ.db",
+    // "avant-restauration-AAAA-MM-JJ-HHMM.db".
+    static QString automaticName(const QDate &day);
+    static QString suggestedName(const QDate &day);
+    static QString beforeRestoreName(const QDateTime &moment);
+
+    // Writes a consistent copy of the database `source` to `target`, on the
+    // calling thread, with a connection of its own; an existing `target` is
+    // replaced only once the copy is complete. Throws on failure.
+    static void writeCopy(const QString &source, const QString &target);
+    // Reads what `file` holds; throws BackupRefused when it is not a store
+    // this program can open.
+    static BackupContents inspect(const QString &file);
+
+    QString lastFailure() const { return m_lastFailure; }
+
+    // The automatic copy, when the newest is older than copyInterval or
+    // missing, then the rotation that keeps the keptCopies newest. A failure
+    // is kept in lastFailure, never thrown.
+    QCoro::Task<> makeDailyCopyIfDue();
+    // A copy of the store at `target`. Throws on failure.
+    QCoro::Task<> saveCopy(QString target);
+    // Copies `file` beside the store and checks the copy. Throws
+    // BackupRefused when it is not a readable backup; nothing else changes.
+    QCoro::Task<StagedBackup> stage(QString file);
+    // Replaces the store by `backup`: a copy of the current file goes to the
+    // folder of the copies first, then the file is swapped in one rename and
+    // opened again with its upgrades, and the settings are read again. When
+    // the restored file cannot be opened the previous one is put back. Emits
+    // restored() once the new data is in place. Throws on failure.
+    QCoro::Task<> restore(StagedBackup backup);
+
+signals:
+    void lastFailureChanged();
+    void copiesChanged();
+    // The store now holds other data: whatever shows it must read it again.
+    void restored();
+
+private:
+    void setLastFailure(const QString &failure);
+
+    QString m_lastFailure;
+};
+
+} // namespace velmor

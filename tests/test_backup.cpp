@@ -1,0 +1,636 @@
+#include "backup_section.h"
+#include "backup_service.h"
+#include "clock.h"
+#include "db.h"
+#include "fake_ui.h"
+#include "settings.h"
+#include "site_db.h"
+#include "temp_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qcorotask.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+const QDateTime pinnedNow(QDate(2026, 3, 5), QTime(10, 30));
+const QString refusal = QStringLiteral("Ce fichier n'est pas une sauvegarde Velmor Devis lisible.");
+
+// `count` quotes of `lines` lines each, numbered after `prefix`, in one transaction.
+void storeQuotes(const QString &prefix, int count, int lines = 3)
+{
+    AppDb::instance().transaction([&] {
+        for (int i = 0; i < count; ++i) {
+            Quote quote;
+            quote.number = QStringLiteral("%1-%2").arg(prefix).arg(i + 1);
+            quote.clientName = QStringLiteral("Client %1").arg(i + 1);
+            for (int l = 0; l < lines; ++l) {
+                QuoteItem item;
+                item.designation = QStringLiteral("Article %1").arg(l + 1);
+                item.qty = l + 1;
+                item.unitPrice = 10;
+                quote.items << item;
+            }
+            // saveQuote is a transaction of its own; these rows go in this one.
+            const qint64 id
+                = AppDb::instance().insert(QStringLiteral("quotes"),
+                                           {{QStringLiteral("number"), quote.number},
+                                            {QStringLiteral("client_name"), quote.clientName}});
+            for (const QuoteItem &item : std::as_const(quote.items))
+                AppDb::instance().insert(QStringLiteral("quote_items"),
+                                         {{QStringLiteral("quote_id"), id},
+                                          {QStringLiteral("designation"), item.designation},
+                                          {QStringLiteral("qty"), item.qty},
+                                          {QStringLiteral("unit_price"), item.unitPrice}});
+        }
+    });
+}
+
+void storeClient(const QString &name)
+{
+    Client client;
+    client.name = name;
+    AppDb::instance().saveClient(client);
+}
+
+void storeSite(const QString &name)
+{
+    Site site;
+    site.name = name;
+    SiteDb::instance().saveSite(site);
+}
+
+int count(const QString &table)
+{
+    return TempStore::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+QStringList quoteNumbers()
+{
+    QStringList numbers;
+    for (const ColumnMap &row :
+         AppDb::instance().query(QStringLiteral("SELECT number FROM quotes ORDER BY id")))
+        numbers << row.value(QStringLiteral("number")).toString();
+    return numbers;
+}
+
+// Runs `work` on a store of its own in a folder of its own, which stays after
+// the store is closed, and gives back the store's file. The test's own store
+// is opened again afterwards.
+QString storeFileMadeBy(const QString &folder, const std::function<void()> &work,
+                        const QString &reopen = {})
+{
+    AppDb::instance().init(folder);
+    Settings::instance().load();
+    work();
+    AppDb::instance().close();
+    if (!reopen.isEmpty()) {
+        AppDb::instance().init(reopen);
+        Settings::instance().load();
+    }
+    return QDir(folder).filePath(QStringLiteral("velmor.db"));
+}
+
+// The version-1 layout of the file: no site tables, no mode columns.
+void downgradeToVersion1()
+{
+    AppDb &db = AppDb::instance();
+    for (const QString &table : {"site_reports", "site_tasks", "site_expenses", "sites"})
+        db.execute(QStringLiteral("DROP TABLE ") + table);
+    for (const QString &column :
+         {"labor_mode", "labor_value", "contingency_mode", "contingency_value", "discount_mode"})
+        db.execute(QStringLiteral("ALTER TABLE quotes DROP COLUMN ") + column);
+    db.execute(QStringLiteral("PRAGMA user_version = 1"));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setModified(const QString &path, const QDateTime &modified)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+// A file in the place of a copy, written at `modified`.
+void touch(const QString &path, const QDateTime &modified)
+{
+    writeBytes(path, "copie");
+    setModified(path, modified);
+}
+
+// Runs `statements` on the file at `path` (made when missing) through a
+// connection of its own.
+void runOnFile(const QString &path, const QStringList &statements)
+{
+    {
+        QSqlDatabase raw
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        for (const QString &sql : statements)
+            QVERIFY2(QSqlQuery(raw).exec(sql), qPrintable(sql));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+QStringList fileNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// What `read` finds in a copy of the file at `path` opened as the store. The
+// test's store is opened again on `reopen` afterwards.
+template<typename Read> auto readStoreFile(const QString &path, const QString &reopen, Read read)
+{
+    QTemporaryDir folder;
+    QFile::copy(path, folder.filePath(QStringLiteral("velmor.db")));
+    AppDb::instance().init(folder.path());
+    const auto result = read();
+    AppDb::instance().init(reopen);
+    return result;
+}
+
+QStringList quoteNumbersOf(const QString &path, const QString &reopen)
+{
+    return readStoreFile(path, reopen, quoteNumbers);
+}
+
+// Files beside the store that the backups put there and must not leave.
+QStringList stagedFiles(const QString &folder)
+{
+    return fileNames(folder).filter(QStringLiteral("restauration"));
+}
+
+// ---- The child process killed in the middle of its work
+
+constexpr int childQuotes = 300;
+
+// Copies or restores again and again in `folder` until it is killed; says
+// "ready" once the first round has started.
+int runChild(const QString &mode, const QString &folder)
+{
+    AppDb::instance().init(folder);
+    Settings::instance().load();
+    BackupService service;
+    const QString backupA = QDir(folder).filePath(QStringLiteral("a.db"));
+    const QString backupB = QDir(folder).filePath(QStringLiteral("b.db"));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int round = 0;; ++round) {
+        if (mode == QLatin1String("copy")) {
+            QCoro::waitFor(service.saveCopy(QDir(BackupService::folder())
+                                                .filePath(BackupService::automaticName(
+                                                    QDate(2026, 1, 1).addDays(round % 30)))));
+        } else {
+            StagedBackup staged = QCoro::waitFor(service.stage(round % 2 ? backupA : backupB));
+            QCoro::waitFor(service.restore(std::move(staged)));
+        }
+    }
+}
+
+} // namespace
+
+// Copies of the store in real files: taken while the window writes, rotated,
+// restored in place of the store, refused when they are not backups, and the
+// file intact when the process dies in the middle.
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempStore> m_store;
+    std::unique_ptr<BackupService> m_service;
+    std::unique_ptr<FakeUi> m_ui;
+    // Another disk: where the person saves and picks files.
+    std::unique_ptr<QTemporaryDir> m_outside;
+
+    QString outside(const QString &name) const { return m_outside->filePath(name); }
+
+    // A backup as the program writes it, of a store that holds `quotes`
+    // quotes named `prefix`-N, one client and one site.
+    QString backupOf(const QString &prefix, int quotes)
+    {
+        QTemporaryDir other;
+        const QString file = storeFileMadeBy(
+            other.path(),
+            [&] {
+                storeQuotes(prefix, quotes);
+                storeClient(QStringLiteral("Client de la sauvegarde"));
+                storeSite(QStringLiteral("Chantier de la sauvegarde"));
+                Settings::instance().set(QStringLiteral("company_name"), prefix);
+            },
+            m_store->folder());
+        const QString backup = outside(prefix + QStringLiteral(".db"));
+        QFile::copy(file, backup);
+        return backup;
+    }
+
+    // Why stage() refused `file`; empty when it took it. (QCoro::waitFor
+    // would wait for ever on a task that throws.)
+    QString stageRefusal(const QString &file)
+    {
+        return QCoro::waitFor([&]() -> QCoro::Task<QString> {
+            try {
+                co_await m_service->stage(file);
+                co_return QString();
+            } catch (const BackupRefused &error) {
+                co_return QString::fromUtf8(error.what());
+            }
+        }());
+    }
+
+    QStringList copiesFolderFiles() const { return fileNames(BackupService::folder()); }
+
+private slots:
+    void init()
+    {
+        Clock::setNowForTesting(pinnedNow);
+        m_store = std::make_unique<TempStore>();
+        m_service = std::make_unique<BackupService>();
+        m_ui = std::make_unique<FakeUi>();
+        m_outside = std::make_unique<QTemporaryDir>();
+        storeQuotes(QStringLiteral("ACTUEL"), 2);
+    }
+
+    void cleanup()
+    {
+        m_outside.reset();
+        m_ui.reset();
+        m_service.reset();
+        m_store.reset();
+        Clock::setNowForTesting(std::nullopt);
+    }
+
+    void copyWhileAnotherConnectionWrites()
+    {
+        // Large enough that the copy takes a while, so that writes land during it.
+        storeQuotes(QStringLiteral("AVANT"), 3000, 10);
+        const QStringList committed = quoteNumbers();
+        const QString target = outside(QStringLiteral("copie.db"));
+
+        bool done = false;
+        auto copy = [&]() -> QCoro::Task<> {
+            co_await m_service->saveCopy(target);
+            done = true;
+        };
+        auto running = copy();
+        int written = 0;
+        while (!done) {
+            storeQuotes(QStringLiteral("PENDANT-%1").arg(++written), 1);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(written > 1);
+
+        const QStringList copied = quoteNumbersOf(target, m_store->folder());
+        QCOMPARE(copied.mid(0, committed.size()), committed);
+        QVERIFY(copied.size() <= committed.size() + written);
+        // A quote is in the copy with all of its lines or not at all.
+        const auto [integrity, partial] = readStoreFile(target, m_store->folder(), [] {
+            return std::pair(TempStore::scalar("PRAGMA integrity_check").toString(),
+                             TempStore::scalar("SELECT COUNT(*) FROM quotes q WHERE (SELECT "
+                                               "COUNT(*) FROM quote_items i WHERE i.quote_id = "
+                                               "q.id) NOT IN (3, 10)")
+                                 .toInt());
+        });
+        QCOMPARE(integrity, QStringLiteral("ok"));
+        QCOMPARE(partial, 0);
+        QCOMPARE(fileNames(m_outside->path()), QStringList {"copie.db"});
+    }
+
+    void dailyCopyWhenDue_data()
+    {
+        QTest::addColumn<QList<int>>("ageInHours"); // of the copies already there
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("first run") << QList<int>() << true;
+        QTest::newRow("newest copy 23 hours old") << QList<int> {23, 47} << false;
+        QTest::newRow("newest copy 24 hours old") << QList<int> {24, 48} << true;
+        QTest::newRow("newest copy a week old") << QList<int> {24 * 7} << true;
+    }
+
+    void dailyCopyWhenDue()
+    {
+        QFETCH(QList<int>, ageInHours);
+        QFETCH(bool, written);
+        const QString folder = BackupService::folder();
+        QDir().mkpath(folder);
+        for (int hours : ageInHours) {
+            const QDateTime when = pinnedNow.addSecs(-3600 * hours);
+            touch(QDir(folder).filePath(BackupService::automaticName(when.date())), when);
+        }
+        const QString today = QDir(folder).filePath(QStringLiteral("velmor-2026-03-05.db"));
+
+        QSignalSpy copies(m_service.get(), &BackupService::copiesChanged);
+        QCoro::waitFor(m_service->makeDailyCopyIfDue());
+
+        QCOMPARE(QFile::exists(today), written);
+        QCOMPARE(copies.size(), written ? 1 : 0);
+        if (written)
+            QCOMPARE(BackupService::inspect(today).quotes, 2);
+        QCOMPARE(m_service->lastFailure(), QString());
+    }
+
+    void rotationKeepsTheTenNewest()
+    {
+        const QString folder = BackupService::folder();
+        QDir().mkpath(folder);
+        for (int day = 1; day <= 12; ++day) {
+            const QDateTime when(QDate(2026, 2, day), QTime(9, 0));
+            touch(QDir(folder).filePath(BackupService::automaticName(when.date())), when);
+        }
+        // Not automatic copies: kept whatever their number.
+        for (const QString &name :
+             {"avant-restauration-2026-01-02-0930.db", "Velmor-sauvegarde-2026-01-03.db"})
+            touch(QDir(folder).filePath(name), QDateTime(QDate(2026, 1, 2), QTime(9, 30)));
+        // What a crash left of a copy.
+        touch(QDir(folder).filePath("velmor-2026-02-13.db.part"), pinnedNow.addDays(-20));
+
+        QCoro::waitFor(m_service->makeDailyCopyIfDue());
+
+        QStringList expected
+            = {"Velmor-sauvegarde-2026-01-03.db", "avant-restauration-2026-01-02-0930.db"};
+        for (int day = 4; day <= 12; ++day)
+            expected << BackupService::automaticName(QDate(2026, 2, day));
+        expected << "velmor-2026-03-05.db";
+        QCOMPARE(copiesFolderFiles(), expected);
+    }
+
+    void failedDailyCopyIsKeptNotThrown()
+    {
+        // A file where the folder should be: the copy cannot be written.
+        writeBytes(BackupService::folder(), "pas un dossier");
+        QSignalSpy failures(m_service.get(), &BackupService::lastFailureChanged);
+
+        QCoro::waitFor(m_service->makeDailyCopyIfDue());
+
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(m_service->lastFailure().contains("sauvegardes"),
+                 qPrintable(m_service->lastFailure()));
+        BackupSectionController section;
+        section.setService(m_service.get());
+        QCOMPARE(section.failureText(),
+                 QStringLiteral("La dernière copie automatique a échoué : ")
+                     + m_service->lastFailure());
+    }
+
+    void restoreOfAVersionOneFileUpgradesIt()
+    {
+        QTemporaryDir old;
+        const QString file = storeFileMadeBy(
+            old.path(),
+            [] {
+                storeQuotes(QStringLiteral("ANCIEN"), 3);
+                Settings::instance().set(QStringLiteral("company_name"),
+                                         QStringLiteral("Ancienne"));
+                downgradeToVersion1();
+            },
+            m_store->folder());
+        QSignalSpy restored(m_service.get(), &BackupService::restored);
+
+        StagedBackup staged = QCoro::waitFor(m_service->stage(file));
+        QCOMPARE(staged.contents().quotes, 3);
+        QCOMPARE(staged.contents().sites, 0);
+        QCoro::waitFor(m_service->restore(std::move(staged)));
+
+        QCOMPARE(restored.size(), 1);
+        QCOMPARE(quoteNumbers(), QStringList({"ANCIEN-1", "ANCIEN-2", "ANCIEN-3"}));
+        QCOMPARE(TempStore::scalar("PRAGMA user_version").toInt(), 3);
+        QCOMPARE(TempStore::scalar("SELECT labor_mode FROM quotes LIMIT 1").toString(),
+                 QStringLiteral("percent"));
+        QCOMPARE(count("sites"), 0);
+        QCOMPARE(Settings::instance().get("company_name"), QStringLiteral("Ancienne"));
+        // The data it replaced is kept beside the copies.
+        const QString before
+            = QDir(BackupService::folder())
+                  .filePath(QStringLiteral("avant-restauration-2026-03-05-1030.db"));
+        QCOMPARE(quoteNumbersOf(before, m_store->folder()), QStringList({"ACTUEL-1", "ACTUEL-2"}));
+        QCOMPARE(stagedFiles(m_store->folder()), QStringList());
+    }
+
+    void refusedFilesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+
+        QTest::newRow("not SQLite") << "text";
+        QTest::newRow("truncated copy") << "truncated";
+        QTest::newRow("newer version") << "version4";
+        QTest::newRow("another program's database") << "foreign";
+        QTest::newRow("empty database") << "empty";
+    }
+
+    void refusedFilesChangeNothing()
+    {
+        QFETCH(QString, kind);
+        const QString file = outside(QStringLiteral("refuse.db"));
+        if (kind == "text") {
+            writeBytes(file, "Désignation;Prix\nRobinet;12\n");
+        } else if (kind == "truncated") {
+            const QByteArray whole = readBytes(backupOf(QStringLiteral("COUPEE"), 400));
+            writeBytes(file, whole.left(whole.size() / 2));
+        } else if (kind == "version4") {
+            QFile::copy(backupOf(QStringLiteral("FUTUR"), 2), file);
+            runOnFile(file, {"PRAGMA user_version = 4"});
+        } else if (kind == "foreign") {
+            runOnFile(file,
+                      {"CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL)",
+                       "PRAGMA user_version = 2"});
+        } else {
+            runOnFile(file, {});
+        }
+
+        QCOMPARE(stageRefusal(file), refusal);
+
+        QCOMPARE(quoteNumbers(), QStringList({"ACTUEL-1", "ACTUEL-2"}));
+        QCOMPARE(stagedFiles(m_store->folder()), QStringList());
+        QVERIFY(!QFileInfo::exists(BackupService::folder()));
+    }
+
+    void sectionSavesACopyWhereThePersonSays_data()
+    {
+        QTest::addColumn<QString>("answer"); // the save dialog's
+        QTest::addColumn<QStringList>("toasts");
+
+        QTest::newRow("saved") << "cle-usb.db" << QStringList {"Sauvegarde enregistrée."};
+        QTest::newRow("cancelled") << "" << QStringList();
+    }
+
+    void sectionSavesACopyWhereThePersonSays()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, toasts);
+        const QString target = answer.isEmpty() ? QString() : outside(answer);
+        m_ui->savePathAnswers << target;
+        BackupSectionController section;
+        section.setUi(m_ui.get());
+        section.setService(m_service.get());
+
+        QCoro::waitFor(section.saveNow());
+
+        QCOMPARE(m_ui->suggestedNames, QStringList {"Velmor-sauvegarde-2026-03-05.db"});
+        QCOMPARE(m_ui->toasts, toasts);
+        if (!target.isEmpty())
+            QCOMPARE(BackupService::inspect(target).quotes, 2);
+        QCOMPARE(fileNames(m_outside->path()),
+                 answer.isEmpty() ? QStringList() : QStringList {answer});
+        QVERIFY(!section.isBusy());
+    }
+
+    void sectionRestores_data()
+    {
+        QTest::addColumn<QString>("picked"); // "" for a cancelled dialog
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::addColumn<QStringList>("quotesAfter");
+
+        const QString question = "Sauvegarde du %1 : 3 devis, 1 clients, 1 chantiers.\n\n"
+                                 "Remplacer les données actuelles par cette sauvegarde ?";
+        const QStringList current = {"ACTUEL-1", "ACTUEL-2"};
+        const QStringList restored = {"SAUVE-1", "SAUVE-2", "SAUVE-3"};
+        QTest::newRow("confirmed") << "backup" << true << QStringList {question}
+                                   << QStringList {"Sauvegarde restaurée."} << restored;
+        QTest::newRow("cancelled at the question")
+            << "backup" << false << QStringList {question} << QStringList() << current;
+        QTest::newRow("no file picked") << "" << true << QStringList() << QStringList() << current;
+        QTest::newRow("not a backup")
+            << "text" << true << QStringList() << QStringList {refusal} << current;
+    }
+
+    void sectionRestores()
+    {
+        QFETCH(QString, picked);
+        QFETCH(bool, confirmed);
+        QFETCH(QStringList, questions);
+        QFETCH(QStringList, toasts);
+        QFETCH(QStringList, quotesAfter);
+        QString file;
+        if (picked == "backup") {
+            file = backupOf(QStringLiteral("SAUVE"), 3);
+            setModified(file, QDateTime(QDate(2026, 2, 14), QTime(18, 0)));
+        } else if (picked == "text") {
+            file = outside(QStringLiteral("notes.db"));
+            writeBytes(file, "des notes");
+        }
+        m_ui->pathAnswers << file;
+        m_ui->confirmAnswers << confirmed;
+        BackupSectionController section;
+        section.setUi(m_ui.get());
+        section.setService(m_service.get());
+
+        QCoro::waitFor(section.restoreBackup());
+
+        QCOMPARE(m_ui->confirmations, questions.replaceInStrings("%1", "14/02/2026"));
+        if (!questions.isEmpty())
+            QCOMPARE(m_ui->confirmButtons, QStringList {"Restaurer"});
+        QCOMPARE(m_ui->toasts, toasts);
+        QCOMPARE(quoteNumbers(), quotesAfter);
+        QCOMPARE(stagedFiles(m_store->folder()), QStringList());
+        QVERIFY(!section.isBusy());
+    }
+
+    void sectionShowsTheLastCopyAndOpensItsFolder()
+    {
+        BackupSectionController section;
+        section.setUi(m_ui.get());
+        section.setService(m_service.get());
+        QCOMPARE(section.lastCopyText(),
+                 QStringLiteral("Aucune copie automatique pour l’instant."));
+
+        QSignalSpy changed(&section, &BackupSectionController::copiesChanged);
+        QCoro::waitFor(m_service->makeDailyCopyIfDue());
+        QCOMPARE(changed.size(), 1);
+        const QDateTime written
+            = QFileInfo(QDir(BackupService::folder()).filePath("velmor-2026-03-05.db"))
+                  .lastModified();
+        QCOMPARE(section.lastCopyText(),
+                 QStringLiteral("Dernière copie automatique : %1 à %2")
+                     .arg(written.toString("dd/MM/yyyy"), written.toString("HH:mm")));
+        QCOMPARE(section.folderText(),
+                 QDir::toNativeSeparators(m_store->folder() + "/sauvegardes"));
+
+        section.openFolderClicked();
+        QCOMPARE(m_ui->links, QList<QUrl> {QUrl::fromLocalFile(BackupService::folder())});
+    }
+
+    void killedInTheMiddleLeavesTheStoreWhole_data()
+    {
+        QTest::addColumn<QString>("mode");
+
+        QTest::newRow("copy") << "copy";
+        QTest::newRow("restore") << "restore";
+    }
+
+    void killedInTheMiddleLeavesTheStoreWhole()
+    {
+        QFETCH(QString, mode);
+        QTemporaryDir child;
+        const QString a = backupOf(QStringLiteral("A"), childQuotes);
+        const QString b = backupOf(QStringLiteral("B"), childQuotes + 1);
+        QFile::copy(a, child.filePath("a.db"));
+        QFile::copy(b, child.filePath("b.db"));
+        storeFileMadeBy(
+            child.path(), [] { storeQuotes(QStringLiteral("A"), childQuotes); }, m_store->folder());
+
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QProcess process;
+            process.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--child"), mode, child.path()});
+            QVERIFY(process.waitForStarted());
+            QVERIFY(process.waitForReadyRead(10'000));
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(20, 400)));
+            process.kill(); // SIGKILL: nothing runs after it
+            QVERIFY(process.waitForFinished());
+
+            AppDb::instance().init(child.path());
+            QCOMPARE(TempStore::scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+            const QStringList numbers = quoteNumbers();
+            QVERIFY2(numbers.size() == childQuotes || numbers.size() == childQuotes + 1,
+                     qPrintable(QString::number(numbers.size())));
+            QCOMPARE(numbers.first().left(1), QString(numbers.size() == childQuotes ? "A" : "B"));
+            AppDb::instance().close();
+            // Every copy that has its final name is whole.
+            for (const QFileInfo &copy :
+                 BackupService::automaticCopies(child.filePath("sauvegardes")))
+                QCOMPARE(BackupService::inspect(copy.filePath()).quotes, childQuotes);
+        }
+        AppDb::instance().init(m_store->folder());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestBackup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_backup.moc"
