@@ -1,5 +1,6 @@
 #include "app_window.h"
 #include "background_work.h"
+#include "backup_service.h"
 #include "fake_ui.h"
 #include "local_http_server.h"
 #include "qml_ui.h"
@@ -245,10 +246,11 @@ private slots:
         QNetworkAccessManager network;
         SyncService sync(&network, server.url());
         UpdateService updates(&network, server.url());
+        BackupService backup;
         FakeUi ui;
         ui.openAnswers[QStringLiteral("UpdateDialog")] << dialogAnswer;
 
-        BackgroundWork work(shellBackgroundSteps(ui, sync, updates));
+        BackgroundWork work(shellBackgroundSteps(ui, sync, updates, backup));
         work.start();
         QTRY_VERIFY(work.isFinished());
 
@@ -275,9 +277,10 @@ private slots:
         QNetworkAccessManager network;
         SyncService sync(&network, server.url());
         UpdateService updates(&network, server.url());
+        BackupService backup;
         FakeUi ui;
 
-        BackgroundWork work(shellBackgroundSteps(ui, sync, updates));
+        BackgroundWork work(shellBackgroundSteps(ui, sync, updates, backup));
         work.start();
         QTRY_VERIFY(work.isFinished());
         QCOMPARE(server.requests.size(), 2);
