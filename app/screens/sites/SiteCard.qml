@@ -79,12 +79,15 @@ ItemDelegate {
             value: card.progress
             over: card.overBudget
         }
+        // Each fact keeps its gap on its right, so that a wrapped line
+        // sits close under the first.
         Flow {
             Layout.fillWidth: true
-            spacing: 18
+            spacing: 4
 
             Label {
                 objectName: "spending"
+                rightPadding: 14
                 text: card.spending
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
@@ -92,6 +95,7 @@ ItemDelegate {
             }
             Label {
                 objectName: "tasks"
+                rightPadding: 14
                 visible: text !== ""
                 text: card.tasks
                 font.pixelSize: Theme.bodySize

@@ -7,6 +7,28 @@
 
 namespace velmor {
 
+namespace {
+
+// "Villa : 1 250,00 USD dépensés pour 1 000,00 USD prévus (+25 %)".
+QString overrunLine(const Site &site)
+{
+    // A whole number without grouping, rounded as every figure is.
+    const QString percent
+        = number(0, (site.spent / site.budget - 1) * 100).remove(QLatin1Char(' '));
+    return site.name + QStringLiteral(" : ") + money(site.spent, site.currency)
+        + QStringLiteral(" dépensés pour ") + money(site.budget, site.currency)
+        + QStringLiteral(" prévus (+") + percent + QStringLiteral(" %)");
+}
+
+// "Budget 2 000,00 USD  ·  Dépensé 500,00 USD".
+QString unfinishedLine(const CurrencyTotal &total)
+{
+    return QStringLiteral("Budget ") + money(total.budget, total.currency)
+        + QStringLiteral("  ·  Dépensé ") + money(total.spent, total.currency);
+}
+
+} // namespace
+
 SiteFigures SiteFigures::of(const QList<Site> &sites)
 {
     SiteFigures figures;
@@ -30,22 +52,6 @@ SiteFigures SiteFigures::of(const QList<Site> &sites)
         total->spent += site.spent;
     }
     return figures;
-}
-
-QString overrunLine(const Site &site)
-{
-    // A whole number without grouping, rounded as every figure is.
-    const QString percent
-        = number(0, (site.spent / site.budget - 1) * 100).remove(QLatin1Char(' '));
-    return site.name + QStringLiteral(" : ") + money(site.spent, site.currency)
-        + QStringLiteral(" dépensés pour ") + money(site.budget, site.currency)
-        + QStringLiteral(" prévus (+") + percent + QStringLiteral(" %)");
-}
-
-QString unfinishedLine(const CurrencyTotal &total)
-{
-    return QStringLiteral("Budget ") + money(total.budget, total.currency)
-        + QStringLiteral("  ·  Dépensé ") + money(total.spent, total.currency);
 }
 
 void SiteDashboard::show(SiteFigures figures)

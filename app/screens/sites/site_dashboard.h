@@ -68,9 +68,4 @@ private:
     SiteFigures m_figures;
 };
 
-// "Villa : 1 250,00 USD dépensés pour 1 000,00 USD prévus (+25 %)".
-VELMOR_APP_EXPORT QString overrunLine(const Site &site);
-// "Budget 2 000,00 USD  ·  Dépensé 500,00 USD".
-VELMOR_APP_EXPORT QString unfinishedLine(const CurrencyTotal &total);
-
 } // namespace velmor
