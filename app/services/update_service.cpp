@@ -32,13 +32,14 @@ QHash<QString, QByteArray> numbersAsWritten(const QByteArray &json)
         const char c = json.at(i);
         if (c == '"') {
             const qsizetype start = i;
-            for (++i; json.at(i) != '"'; ++i) {
+            for (++i; i < json.size() && json.at(i) != '"'; ++i) {
                 if (json.at(i) == '\\')
                     ++i;
             }
             if (depth == 1 && !valueNext) {
                 const QByteArray quoted = json.mid(start, i - start + 1);
-                key = QJsonDocument::fromJson('[' + quoted + ']').array().first().toString();
+                const QJsonArray name = QJsonDocument::fromJson('[' + quoted + ']').array();
+                key = name.isEmpty() ? QString() : name.at(0).toString();
             }
             valueNext = false;
         } else if (c == '{' || c == '[') {
