@@ -28,7 +28,7 @@ Item {
     // A restore replaced the data: no page may keep showing the old one. The
     // pushed pages close without their back hooks (what they hold belongs to
     // the data that is gone) and the page shown is made again, once the
-    // restore's own step has ended.
+    // restore's own step has ended (the signal comes from the event loop).
     function showRestoredData() {
         stack.pop(null, StackView.Immediate)
         home.reloadPage()
@@ -38,7 +38,7 @@ Item {
         target: AppBackup
 
         function onRestored() {
-            Qt.callLater(root.showRestoredData)
+            root.showRestoredData()
         }
     }
 

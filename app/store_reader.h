@@ -43,7 +43,7 @@ private:
 // done, with the exception `work` threw if any. It always ends from the event
 // loop, never inside the call that starts it. `work` captures by reference
 // what it uses: the caller's frame outlives it, and GCC 12 destroys the
-// copies held by a temporary in a co_await expression twice.
+// captured copies of a lambda written in a co_await expression twice.
 VELMOR_APP_EXPORT QCoro::Task<> runOnWorker(std::function<void()> work);
 
 // Runs `read` on a worker thread with a StoreReader of its own on the store's

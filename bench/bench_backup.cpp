@@ -10,12 +10,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <qcorotask.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace velmor;
 
@@ -37,9 +39,8 @@ double copyTime(const QString &source, const QString &target)
 }
 
 // The longest time the event loop of this thread went without turning while
-// the program's copy ran: a timer due every millisecond measures how late it
-// comes.
-double longestStall(BackupService &service, const QString &target)
+// `run` ran it: a timer due every millisecond measures how late it comes.
+double longestStall(const std::function<void()> &run)
 {
     QElapsedTimer clock;
     qint64 last = 0;
@@ -54,7 +55,7 @@ double longestStall(BackupService &service, const QString &target)
     });
     clock.start();
     ticker.start();
-    QCoro::waitFor(service.saveCopy(target));
+    run();
     ticker.stop();
     longest = std::max(longest, clock.nsecsElapsed() - last);
     return std::max(0.0, longest / 1e6 - ticker.interval());
@@ -74,14 +75,22 @@ int main(int argc, char **argv)
 
     QList<double> copies;
     QList<double> stalls;
+    QList<double> idleStalls;
     BackupService service;
     for (int i = 0; i < runs; ++i) {
         copies << copyTime(source, target);
-        stalls << longestStall(service, target);
+        stalls << longestStall([&] { QCoro::waitFor(service.saveCopy(target)); });
+        // The same wait without a copy: what the machine itself costs the loop.
+        idleStalls << longestStall([&] {
+            QEventLoop loop;
+            QTimer::singleShot(int(copies.last()), &loop, &QEventLoop::quit);
+            loop.exec();
+        });
     }
     std::sort(copies.begin(), copies.end());
     bench::print("backup_copy", copies[copies.size() / 2]);
     bench::print("backup_ui_stall", *std::max_element(stalls.begin(), stalls.end()));
+    bench::print("idle_ui_stall", *std::max_element(idleStalls.begin(), idleStalls.end()));
     bench::print("backup_file_size", QFileInfo(source).size() / 1e6, "MB");
     AppDb::instance().close();
     return 0;

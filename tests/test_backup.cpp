@@ -418,7 +418,7 @@ private slots:
         QCOMPARE(staged.contents().sites, 0);
         QCoro::waitFor(m_service->restore(std::move(staged)));
 
-        QCOMPARE(restored.size(), 1);
+        QVERIFY(restored.wait());
         QCOMPARE(quoteNumbers(), QStringList({"ANCIEN-1", "ANCIEN-2", "ANCIEN-3"}));
         QCOMPARE(TempStore::scalar("PRAGMA user_version").toInt(), 3);
         QCOMPARE(TempStore::scalar("SELECT labor_mode FROM quotes LIMIT 1").toString(),

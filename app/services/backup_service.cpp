@@ -401,7 +401,9 @@ QCoro::Task<> BackupService::restore(StagedBackup backup)
         Settings::instance().load();
         throw;
     }
-    emit restored();
+    // From the event loop: what shows the data is remade after the caller
+    // of the restore has had its turn (its page goes with the old data).
+    QMetaObject::invokeMethod(this, &BackupService::restored, Qt::QueuedConnection);
 }
 
 } // namespace velmor

@@ -114,8 +114,9 @@ public:
     // Replaces the store by `backup`: a copy of the current file goes to the
     // folder of the copies first, then the file is swapped in one rename and
     // opened again with its upgrades, and the settings are read again. When
-    // the restored file cannot be opened the previous one is put back. Emits
-    // restored() once the new data is in place. Throws on failure.
+    // the restored file cannot be opened the previous one is put back. Once
+    // the new data is in place, restored() follows from the event loop.
+    // Throws on failure.
     QCoro::Task<> restore(StagedBackup backup);
 
 signals:
