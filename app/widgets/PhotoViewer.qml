@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Velmor
 
 // A photo shown large over the whole window, on a dark veil. A click anywhere
 // or Escape closes it. Opened through AppUi with `source` (an image address).
