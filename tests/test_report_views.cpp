@@ -348,6 +348,28 @@ private slots:
         QCOMPARE(editor()->currentReport().photos, QStringList {report.photos[1]});
     }
 
+    // The client signs on the program's pad, titled for the client; going
+    // back from it leaves the report unsigned and unchanged.
+    void signButtonOpensThePad()
+    {
+        start();
+        openEditor(newReport(ReportType::work));
+        if (QTest::currentTestFailed())
+            return;
+        item("signButton")->forceActiveFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        auto *stack = m_app->root()->property("stack").value<QQuickItem *>();
+        QTRY_COMPARE(stack->property("depth").toInt(), 2 + 1);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        const auto *pad = stack->property("currentItem").value<QQuickItem *>();
+        QCOMPARE(pad->property("title").toString(), "Signature du client");
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QVERIFY(m_app->find("reportForm"));
+        QVERIFY(!editor()->isSigned());
+        QVERIFY(!editor()->isDirty());
+    }
+
     // Pictures of the editor for each type with photos and a signature, and
     // the documents they print, written to the folder named by
     // VELMOR_SCREENSHOTS (skipped without it).

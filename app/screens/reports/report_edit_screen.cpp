@@ -28,19 +28,30 @@ const Presentation &presentationOf(ReportType type)
 {
     static const QString subject = QStringLiteral("Objet / travaux");
     static const QString problem = QStringLiteral("Constat / description du problème");
-    static const Presentation work {subject, QStringLiteral("Type de panne (facultatif)"),
-                                    problem, QStringLiteral("Travaux réalisés ou à réaliser"),
-                                    4,       true};
+    static const Presentation work {
+        .title = subject,
+        .fault = QStringLiteral("Type de panne (facultatif)"),
+        .description = problem,
+        .actions = QStringLiteral("Travaux réalisés ou à réaliser"),
+        .actionsLines = 4,
+        .hours = true,
+    };
     static const Presentation intervention {
-        subject, QStringLiteral("Type de panne"),
-        problem, QStringLiteral("Réparation effectuée / pièces remplacées"),
-        4,       true};
-    static const Presentation observation {QStringLiteral("Objet de l’observation"),
-                                           QString(),
-                                           QStringLiteral("Ce qui a été constaté"),
-                                           QStringLiteral("Recommandations / suite à donner"),
-                                           3,
-                                           false};
+        .title = subject,
+        .fault = QStringLiteral("Type de panne"),
+        .description = problem,
+        .actions = QStringLiteral("Réparation effectuée / pièces remplacées"),
+        .actionsLines = 4,
+        .hours = true,
+    };
+    static const Presentation observation {
+        .title = QStringLiteral("Objet de l’observation"),
+        .fault = QString(),
+        .description = QStringLiteral("Ce qui a été constaté"),
+        .actions = QStringLiteral("Recommandations / suite à donner"),
+        .actionsLines = 3,
+        .hours = false,
+    };
     switch (type) {
     case ReportType::work:
         return work;

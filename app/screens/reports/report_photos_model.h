@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace velmor {
 
@@ -13,6 +14,8 @@ namespace velmor {
 class VELMOR_APP_EXPORT ReportPhotosModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Given by ReportEditController")
 public:
     enum Role {
         // The photo as an image address; empty when it is not a readable image.
