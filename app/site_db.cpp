@@ -132,7 +132,7 @@ QList<Site> SiteDb::sitesPage(const QString &search, const Site *after, int limi
     return AppDb::instance().records<Site>(sql, filter.args + QVariantList {limit});
 }
 
-QList<Site> SiteDb::siteFigures(const QString &search)
+QList<Site> SiteDb::siteFigures(RowReader &reader, const QString &search)
 {
     const SqlStatement filter = siteFilter(search, nullptr);
     const QString sql
@@ -140,7 +140,7 @@ QList<Site> SiteDb::siteFigures(const QString &search)
               "SELECT s.name, s.status, s.budget, s.currency, s.end_date, %1 FROM sites s")
               .arg(spentColumn)
         + filter.sql + siteOrder;
-    return AppDb::instance().records<Site>(sql, filter.args);
+    return reader.records<Site>(sql, filter.args);
 }
 
 std::optional<Site> SiteDb::site(qint64 id)

@@ -11,6 +11,7 @@
 namespace velmor {
 
 class AppDb;
+class RowReader;
 
 // Creates the four site tables and their indexes where they are missing; used
 // when the file is created and when a file older than version 3 is upgraded.
@@ -31,7 +32,7 @@ public:
     QList<Site> sitesPage(const QString &search, const Site *after, int limit);
     // Every site of sites(search), in its order, carrying only what a summary
     // of the list reads: name, status, budget, currency, end date and spent.
-    QList<Site> siteFigures(const QString &search = {});
+    static QList<Site> siteFigures(RowReader &reader, const QString &search = {});
     // The site as the list shows it; none when it does not exist.
     std::optional<Site> site(qint64 id);
     // Newest date first, then newest row.

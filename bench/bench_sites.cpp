@@ -9,6 +9,7 @@
 #include "timing.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 using namespace velmor;
@@ -30,6 +31,14 @@ void drawFirstScreen(SiteListModel *sites)
     }
 }
 
+// The summary arrives from its worker through the event loop.
+void awaitSummary(SitesController &page)
+{
+    QEventLoop loop;
+    QObject::connect(page.dashboard(), &SiteDashboard::changed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The page as it opens: the first cards read and drawn, the summary of
 // every site computed.
 double sitesPage()
@@ -38,6 +47,7 @@ double sitesPage()
     return bench::medianMs(11, [&] {
         page.reload();
         drawFirstScreen(page.sites());
+        awaitSummary(page);
     });
 }
 
@@ -45,10 +55,12 @@ double sitesSearch()
 {
     SitesController page;
     page.reload();
+    awaitSummary(page);
     int at = 0;
     return bench::medianMs(typed.size() * 3, [&] {
         page.setSearch(typed.at(at++ % typed.size()));
         drawFirstScreen(page.sites());
+        awaitSummary(page);
     });
 }
 

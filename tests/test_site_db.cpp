@@ -154,8 +154,8 @@ private slots:
             site.clientName.clear();
             site.tasksDone = site.tasksTotal = 0;
         }
-        QCOMPARE(sites().siteFigures("n"), expected);
-        QCOMPARE(sites().siteFigures().size(), 3);
+        QCOMPARE(SiteDb::siteFigures(AppDb::instance(), "n"), expected);
+        QCOMPARE(SiteDb::siteFigures(AppDb::instance()).size(), 3);
     }
 
     void listSearch_data()

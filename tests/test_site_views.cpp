@@ -3,6 +3,7 @@
 #include "db.h"
 #include "fake_ui.h"
 #include "qml_ui.h"
+#include "site_dashboard.h"
 #include "site_db.h"
 #include "site_dialog.h"
 #include "sites_screen.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <qcorotask.h>
 
@@ -241,6 +243,10 @@ private:
         QTRY_COMPARE(m_list->property("count").toInt(), samples.size());
         m_controller = m_app->root()->findChild<SitesController *>();
         QVERIFY(m_controller);
+        // The summary is read on a worker: wait for a read of the stored sites.
+        QSignalSpy summary(m_controller->dashboard(), &SiteDashboard::changed);
+        m_controller->reload();
+        QVERIFY(summary.wait());
         m_ui = std::make_unique<DetailUi>(m_app->ui());
         m_controller->setUi(m_ui.get());
         // The quote list shown first goes at the event loop's next turn, and

@@ -10,6 +10,7 @@
 #include "sites_screen.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 #include <qcorotask.h>
 
@@ -128,6 +129,21 @@ private:
         return sites->data(sites->index(row), role);
     }
 
+    // Reads the list again and waits for its summary, read on a worker.
+    void reload()
+    {
+        QSignalSpy summary(m_list->dashboard(), &SiteDashboard::changed);
+        m_list->reload();
+        QVERIFY(summary.wait());
+    }
+
+    void search(const QString &text)
+    {
+        QSignalSpy summary(m_list->dashboard(), &SiteDashboard::changed);
+        m_list->setSearch(text);
+        QVERIFY(summary.wait());
+    }
+
     QStringList column(int role) const
     {
         QStringList texts;
@@ -186,7 +202,7 @@ private slots:
         store({{"Villa Tembaro", status, 0, 0, "USD", fifthOfMarch},
                {"Sans fin", SiteStatus::inProgress}});
         Clock::setNowForTesting(now);
-        m_list->reload();
+        reload();
         // The site without an end comes first: in progress, and newer.
         QCOMPARE(column(SiteListModel::NameRole), QStringList({"Sans fin", "Villa Tembaro"}));
         QCOMPARE(column(SiteListModel::EndRole), QStringList({"", "Fin : 05/03/2026"}));
@@ -251,7 +267,7 @@ private slots:
         QFETCH(QStringList, unfinished);
         QFETCH(QStringList, overruns);
         store(sites);
-        m_list->reload();
+        reload();
         const SiteDashboard *dashboard = m_list->dashboard();
         QCOMPARE((QList<int> {dashboard->inProgress(), dashboard->overBudget(), dashboard->late()}),
                  figures);
@@ -281,7 +297,7 @@ private slots:
         QFETCH(double, progress);
         QFETCH(bool, over);
         store({{"Villa", SiteStatus::planned, budget, spent}});
-        m_list->reload();
+        reload();
         const QVariantMap line = m_list->dashboard()->unfinished().value(0).toMap();
         QCOMPARE(line.value("progress").toDouble(), progress);
         QCOMPARE(line.value("over").toBool(), over);
@@ -298,19 +314,19 @@ private slots:
                    {"Dépôt Bukavu", SiteStatus::done, 100, 500}});
         });
         QAbstractItemModelTester tester(m_list->sites());
-        m_list->reload();
+        reload();
         QCOMPARE(m_list->sites()->rowCount(), 100);
         QCOMPARE(m_list->dashboard()->inProgress(), 131);
         QCOMPARE(m_list->dashboard()->overBudget(), 131);
         QCOMPARE(m_list->dashboard()->overruns().size(), 131);
 
-        m_list->setSearch("dépôt");
+        search("dépôt");
         QCOMPARE(column(SiteListModel::NameRole), QStringList({"Dépôt Goma", "Dépôt Bukavu"}));
         QCOMPARE(m_list->dashboard()->inProgress(), 1);
         QCOMPARE(m_list->dashboard()->overBudget(), 1);
         QCOMPARE(unfinishedLines(), QStringList {"Budget 100 CDF  ·  Dépensé 50 CDF"});
 
-        m_list->setSearch("Kinshasa");
+        search("Kinshasa");
         QCOMPARE(m_list->sites()->rowCount(), 0);
         QCOMPARE(m_list->dashboard()->inProgress(), 0);
         QCOMPARE(m_list->dashboard()->overBudget(), 0);
@@ -351,7 +367,7 @@ private slots:
         QFETCH(bool, over);
         QFETCH(QString, spending);
         store({"Villa", SiteStatus::inProgress, budget, spent});
-        m_list->reload();
+        reload();
         QCOMPARE(card(0, SiteListModel::HasBudgetRole).toBool(), hasBudget);
         QCOMPARE(card(0, SiteListModel::ProgressRole).toDouble(), progress);
         QCOMPARE(card(0, SiteListModel::OverBudgetRole).toBool(), over);
@@ -374,7 +390,7 @@ private slots:
         clientOnly.clientName = "SNEL";
         SiteDb::instance().saveSite(clientOnly);
         store({"Sans rien", SiteStatus::inProgress});
-        m_list->reload();
+        reload();
         QCOMPARE(column(SiteListModel::NameRole),
                  QStringList({"Sans rien", "Chantier sans nom", "Villa Tembaro", "Dépôt"}));
         QCOMPARE(column(SiteListModel::StatusRole),
@@ -412,7 +428,7 @@ private slots:
         QFETCH(double, storedBudget);
         QFETCH(QString, storedCurrency);
         Settings::instance().set("default_currency", "XAF");
-        m_list->reload();
+        reload();
         QString shownBudget = "?";
         m_ui->typing = [&](SiteForm &form) {
             QCOMPARE(form.title(), "Nouveau chantier");
@@ -452,7 +468,7 @@ private slots:
         QCOMPARE(components(m_ui->opened), QStringList({"SiteDialog", "SiteDetailScreen"}));
         QCOMPARE(m_ui->opened[1].properties.value("siteId").toLongLong(), *site.id);
         QCOMPARE(column(SiteListModel::NameRole), QStringList {site.name});
-        QCOMPARE(m_list->dashboard()->inProgress(), 1);
+        QTRY_COMPARE(m_list->dashboard()->inProgress(), 1);
         QVERIFY(m_ui->toasts.isEmpty());
     }
 
@@ -471,7 +487,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, refusals);
         store({"Villa", SiteStatus::planned});
-        m_list->reload();
+        reload();
         if (!name.isNull())
             m_ui->typing = [&](SiteForm &form) { form.setProperty("name", name); };
         int reloads = 0;
@@ -518,7 +534,7 @@ private slots:
     {
         const Site villa = store({"Villa", SiteStatus::inProgress, 1000, 500});
         store({"Dépôt", SiteStatus::planned});
-        m_list->reload();
+        reload();
         m_ui->whileOpen = [](qint64 siteId) {
             Expense expense;
             expense.siteId = siteId;
@@ -530,7 +546,7 @@ private slots:
         QCOMPARE(m_ui->opened[0].properties.value("siteId").toLongLong(), *villa.id);
         QCOMPARE(card(0, SiteListModel::SpendingRole).toString(),
                  "Dépensé : 1 200,00 USD / 1 000,00 USD");
-        QCOMPARE(m_list->dashboard()->overBudget(), 1);
+        QTRY_COMPARE(m_list->dashboard()->overBudget(), 1);
     }
 
     // A store that refuses the new site: its reason in a message, nothing
@@ -539,7 +555,7 @@ private slots:
     {
         AppDb::instance().execute("CREATE TRIGGER refuse BEFORE INSERT ON sites BEGIN "
                                   "SELECT RAISE(ABORT, 'le disque est plein'); END");
-        m_list->reload();
+        reload();
         m_ui->typing = [](SiteForm &form) { form.setProperty("name", "Villa"); };
         QCoro::waitFor(m_list->newSite());
         QCOMPARE(m_ui->toasts, QStringList {"le disque est plein"});
@@ -552,11 +568,12 @@ private slots:
     void aFailedQuery()
     {
         store({"Villa", SiteStatus::inProgress});
-        m_list->reload();
+        reload();
         QVERIFY(m_list->isReady());
         AppDb::instance().execute("DROP TABLE site_expenses");
         m_list->setSearch("Dépôt");
         QVERIFY(!m_list->isReady());
+        QTest::qWait(200); // the summary's read on the worker fails meanwhile
         QCOMPARE(m_list->dashboard()->inProgress(), 1);
     }
 };

@@ -4,6 +4,7 @@
 #include "settings.h"
 #include "site_db.h"
 #include "site_dialog.h"
+#include "store_reader.h"
 
 namespace velmor {
 
@@ -35,12 +36,26 @@ void SitesController::setSearch(const QString &search)
 void SitesController::reload()
 {
     m_sites.load(m_search);
+    readSummary();
+}
+
+QCoro::Task<> SitesController::readSummary()
+{
+    QPointer self(this);
+    const int read = ++m_summaryReads;
+    const QString search = m_search;
+    SiteFigures figures;
     try {
-        m_dashboard.show(SiteFigures::of(SiteDb::instance().siteFigures(m_search)));
+        figures = co_await readInBackground([&search](StoreReader &reader) {
+            return SiteFigures::of(SiteDb::siteFigures(reader, search));
+        });
     } catch (const DbError &) {
         // As for the cards: nothing the person could do about it here, and
         // the next reload may read it again.
+        co_return;
     }
+    if (self && read == m_summaryReads)
+        m_dashboard.show(std::move(figures));
 }
 
 QCoro::Task<> SitesController::open(qint64 siteId)

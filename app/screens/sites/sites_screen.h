@@ -41,7 +41,9 @@ public:
     bool isReady() const { return m_sites.isReady(); }
 
     // Reads the cards from the first page, and the summary, for the current
-    // search. A summary that cannot be read keeps the one shown.
+    // search. The summary reads every matching site, so it is read on a
+    // worker and shown when it arrives (only the latest search's); a summary
+    // that cannot be read keeps the one shown.
     Q_INVOKABLE void reload();
 
     // The site's detail page; the list is read again once it has closed.
@@ -59,10 +61,13 @@ signals:
     void readyChanged();
 
 private:
+    QCoro::Task<> readSummary();
+
     QPointer<Ui> m_ui;
     QString m_search;
     SiteListModel m_sites;
     SiteDashboard m_dashboard;
+    int m_summaryReads = 0;
 };
 
 } // namespace velmor
