@@ -21,10 +21,11 @@ RowLayout {
         text: root.label
         font.pixelSize: Theme.bodySize
         color: Theme.mutedText
-        wrapMode: Text.Wrap
+        elide: Text.ElideRight
     }
     Label {
         objectName: "summaryValue"
+        Layout.alignment: Qt.AlignRight
         text: root.value
         font.pixelSize: Theme.bodySize
         font.weight: root.bold ? Font.Bold : Font.Medium

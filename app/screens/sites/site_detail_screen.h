@@ -52,6 +52,7 @@ public:
     SiteDetailRows *taskRows() { return &m_taskRows; }
     SiteDetailRows *reportRows() { return &m_reportRows; }
     const std::optional<Site> &site() const { return m_site; }
+    // The listed expenses, without their photos.
     const QList<Expense> &expenses() const { return m_expenses; }
     const QList<SiteTask> &tasks() const { return m_tasks; }
     const QList<SiteReport> &reports() const { return m_reports; }
@@ -61,7 +62,8 @@ public:
     Q_INVOKABLE void reload();
 
     QCoro::Task<> editSite();
-    // The expense dialog on `expense`, or on a new one (now, "Matériel", 0).
+    // The expense dialog on `expense` (with its photo), or on a new one (now,
+    // "Matériel", 0).
     QCoro::Task<> editExpense(std::optional<Expense> expense = std::nullopt);
     QCoro::Task<> deleteExpense(Expense expense);
     // The task dialog on `task`, or on a new one starting now.
@@ -90,8 +92,6 @@ public:
     Q_INVOKABLE void taskTicked(int row, bool done);
     Q_INVOKABLE void newReportClicked() { newReport(); }
     Q_INVOKABLE void reportClicked(int row);
-    // The receipt photo of the expense on `row` as an image address, or "".
-    Q_INVOKABLE QString expensePhoto(int row) const;
 
 signals:
     void uiChanged();
