@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Velmor
 
 // A photo shown as large as the window allows over a dark veil; a click
 // anywhere or Escape closes it. `source` is an image address (as

@@ -24,7 +24,8 @@ class VELMOR_APP_EXPORT SiteDetailController : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(velmor::Ui *ui READ ui WRITE setUi NOTIFY uiChanged)
-    Q_PROPERTY(qint64 siteId READ siteId WRITE setSiteId NOTIFY siteIdChanged)
+    // An int, as the page is given it (QML numbers).
+    Q_PROPERTY(int siteId READ siteIdProperty WRITE setSiteId NOTIFY siteIdChanged)
     // False until the site has been read once.
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY siteChanged)
     Q_PROPERTY(QString name READ name NOTIFY siteChanged)
@@ -44,6 +45,7 @@ public:
     Ui *ui() const { return m_ui; }
     void setUi(Ui *ui);
     qint64 siteId() const { return m_siteId; }
+    int siteIdProperty() const { return int(m_siteId); }
     void setSiteId(qint64 id);
     bool isLoaded() const { return m_site.has_value(); }
     QString name() const { return m_site ? m_site->name : QString(); }
