@@ -170,6 +170,25 @@ QList<Expense> SiteDb::expenses(qint64 siteId)
                                  QStringLiteral("date DESC, id DESC"));
 }
 
+QList<ExpenseEntry> SiteDb::expenseEntries(qint64 siteId)
+{
+    const QString sql = QStringLiteral(
+        "SELECT id, site_id, date, category, description, amount, "
+        "COALESCE(photo, '') <> '' AS has_photo FROM site_expenses WHERE site_id = ? "
+        "ORDER BY date DESC, id DESC");
+    return AppDb::instance().collect<ExpenseEntry>(sql, {siteId}, [](const ColumnMap &row) {
+        return ExpenseEntry {Expense::fromMap(row),
+                             row.value(QStringLiteral("has_photo")).toBool()};
+    });
+}
+
+std::optional<Expense> SiteDb::expense(qint64 id)
+{
+    const QList<Expense> found = AppDb::instance().records<Expense>(
+        AppDb::selectSql(QStringLiteral("site_expenses"), byId), {id});
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
 void SiteDb::saveSite(Site &site)
 {
     AppDb::instance().saveRecord(QStringLiteral("sites"), site);

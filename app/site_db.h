@@ -17,6 +17,14 @@ class RowReader;
 // when the file is created and when a file older than version 3 is upgraded.
 VELMOR_APP_EXPORT void createSiteTables(AppDb &db);
 
+// An expense as the site page lists it: the record without its receipt
+// photo (a photo may weigh megabytes), and whether it has one.
+struct ExpenseEntry
+{
+    Expense expense;
+    bool hasPhoto = false;
+};
+
 // The queries of the job-site side, on the connection of AppDb.
 class VELMOR_APP_EXPORT SiteDb
 {
@@ -41,6 +49,10 @@ public:
     QList<SiteTask> tasks(qint64 siteId);
     // Newest date first, then newest row.
     QList<Expense> expenses(qint64 siteId);
+    // The same list, the photos left in the file.
+    QList<ExpenseEntry> expenseEntries(qint64 siteId);
+    // One expense with its photo; none when it does not exist.
+    std::optional<Expense> expense(qint64 id);
 
     // A new record gets its id.
     void saveSite(Site &site);

@@ -1,15 +1,19 @@
 // The site screens on a well-used file (2 000 sites, each with its expenses,
-// tasks and reports): the site list ready to draw with its summary, and what
-// one keystroke of its search costs.
+// tasks and reports): the site list ready to draw with its summary, what one
+// keystroke of its search costs, and the page of one busy site.
 
 #include "main.h"
+#include "site_db.h"
+#include "site_detail_screen.h"
 #include "site_list_model.h"
 #include "sites_screen.h"
 #include "store_data.h"
 #include "timing.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEventLoop>
+#include <QImage>
 #include <QTemporaryDir>
 
 using namespace velmor;
@@ -64,6 +68,82 @@ double sitesSearch()
     });
 }
 
+// A receipt photo as a phone keeps it after its own compression: about 150 kB.
+QString receiptPhoto(int seed)
+{
+    QImage image(900, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            pixels[x] = qRgb(200 + (x * seed + y) % 50, 200 + (y * 7 + seed) % 50, 190);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// A site at the end of a long job: 500 expenses (one in five with its receipt
+// photo), 100 tasks and 30 reports.
+qint64 busySite()
+{
+    SiteDb &db = SiteDb::instance();
+    Site site;
+    site.name = QStringLiteral("Rénovation École Sainte-Anne");
+    site.budget = 250000;
+    site.currency = QStringLiteral("EUR");
+    site.endDate = QDateTime(QDate(2026, 6, 30), QTime());
+    db.saveSite(site);
+    const QStringList categories {QStringLiteral("Matériel"), QStringLiteral("Main-d'œuvre"),
+                                  QStringLiteral("Transport"), QStringLiteral("Divers")};
+    const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
+    for (int i = 0; i < 500; ++i) {
+        Expense expense;
+        expense.siteId = *site.id;
+        expense.date = start.addDays(i % 400);
+        expense.category = categories[i % categories.size()];
+        expense.description = QStringLiteral("Achat n° %1").arg(i);
+        expense.amount = 10 + i * 3.5;
+        if (i % 5 == 0)
+            expense.photo = receiptPhoto(i);
+        db.saveExpense(expense);
+    }
+    for (int i = 0; i < 100; ++i) {
+        SiteTask task;
+        task.siteId = *site.id;
+        task.title = QStringLiteral("Étape %1").arg(i);
+        task.startDate = start.addDays(i * 3);
+        task.endDate = start.addDays(i * 3 + 10);
+        task.done = i < 60;
+        db.saveTask(task);
+    }
+    for (int i = 0; i < 30; ++i) {
+        SiteReport report;
+        report.siteId = *site.id;
+        report.type = reportTypes[i % 3];
+        report.date = start.addDays(i * 10);
+        report.title = QStringLiteral("Visite %1").arg(i);
+        db.saveReport(report);
+    }
+    return *site.id;
+}
+
+// The site page from its id to its summary and three lists ready to draw.
+double siteDetail()
+{
+    const qint64 id = busySite();
+    SiteDetailController detail;
+    detail.setSiteId(id);
+    int sink = 0;
+    const double ms = bench::medianMs(21, [&] {
+        detail.reload();
+        sink += detail.expenseRows()->rowCount();
+    });
+    Q_UNUSED(sink);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,5 +155,6 @@ int main(int argc, char **argv)
     bench::fillStore(temporary.path());
     bench::print("sites_page", sitesPage());
     bench::print("sites_search", sitesSearch());
+    bench::print("site_detail", siteDetail());
     return 0;
 }

@@ -305,7 +305,7 @@ private slots:
         expense.description = description;
         expense.amount = 1250.5;
         expense.photo = photo;
-        QCOMPARE(expenseRow(expense, "USD"), expected);
+        QCOMPARE(expenseRow(expense, !photo.isEmpty(), "USD"), expected);
     }
 
     void taskRows_data()

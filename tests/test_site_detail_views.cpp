@@ -428,6 +428,7 @@ private slots:
         QTRY_COMPARE(dialogTitle(), "Modifier la dépense");
         shoot("site_expense_dialog");
         press(Qt::Key_Escape);
+        QTRY_VERIFY(m_app->openPopups().isEmpty());
         m_app->find("tabs")->setProperty("currentIndex", 2);
         QTest::mouseClick(window(), Qt::LeftButton, {}, rowCentre(listView("taskList"), 0));
         QTRY_COMPARE(dialogTitle(), "Modifier la tâche");

@@ -116,7 +116,8 @@ Dialog {
                     contentItem: Image {
                         source: form.photoAddress
                         fillMode: Image.PreserveAspectCrop
-                        sourceSize: Qt.size(120, 120)
+                        sourceSize.width: 120
+                        sourceSize.height: 120
                         asynchronous: true
                         clip: true
                     }

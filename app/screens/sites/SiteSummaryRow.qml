@@ -5,7 +5,7 @@ import Velmor
 
 // A fact of the site's summary: the label taking the free width, the value at
 // the right, bold or medium, in `color` when one is given.
-RowLayout {
+Item {
     id: root
 
     required property string label
@@ -14,17 +14,25 @@ RowLayout {
     property color color: Theme.text
 
     Layout.fillWidth: true
-    spacing: 12
+    implicitHeight: Math.max(labelText.implicitHeight, valueText.implicitHeight)
+    implicitWidth: labelText.implicitWidth + 12 + valueText.implicitWidth
 
     Label {
-        Layout.fillWidth: true
+        id: labelText
+        anchors.left: parent.left
+        anchors.right: valueText.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
         text: root.label
         font.pixelSize: Theme.bodySize
         color: Theme.mutedText
-        wrapMode: Text.Wrap
+        elide: Text.ElideRight
     }
     Label {
+        id: valueText
         objectName: "summaryValue"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         text: root.value
         font.pixelSize: Theme.bodySize
         font.weight: root.bold ? Font.Bold : Font.Medium

@@ -100,7 +100,7 @@ ScrollView {
                 }
                 SiteSummaryRow {
                     objectName: "balanceRow"
-                    label: root.summary.balanceLabel ?? ""
+                    label: root.summary.balanceLabel ?? "Reste"
                     value: root.summary.balance ?? ""
                     bold: true
                     color: root.summary.balanceOver ? Theme.red : root.green

@@ -37,10 +37,10 @@ QString reportTypeDescription(ReportType type)
     return QStringLiteral("Constat, remarque, photos du chantier");
 }
 
-SiteDetailRow expenseRow(const Expense &expense, const QString &currency)
+SiteDetailRow expenseRow(const Expense &expense, bool hasPhoto, const QString &currency)
 {
     SiteDetailRow row;
-    row.accent = !expense.photo.isEmpty();
+    row.accent = hasPhoto;
     row.icon = row.accent ? QStringLiteral("image") : QStringLiteral("receipt");
     row.title = expense.description.isEmpty() ? expense.category : expense.description;
     row.subtitle = fmtDateOrDash(expense.date) + kSeparator + expense.category;
@@ -119,7 +119,7 @@ QVariant SiteDetailRows::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> SiteDetailRows::roleNames() const
 {
-    return {{IconRole, "iconName"},         {AccentRole, "accent"}, {TitleRole, "title"},
+    return {{IconRole, "iconName"},     {AccentRole, "accent"}, {TitleRole, "title"},
             {SubtitleRole, "subtitle"}, {AmountRole, "amount"}, {SignedRole, "signedByClient"},
             {DoneRole, "done"},         {LateRole, "late"}};
 }

@@ -31,8 +31,9 @@ VELMOR_APP_EXPORT QString reportTypeIcon(ReportType type);
 VELMOR_APP_EXPORT QString reportTypeDescription(ReportType type);
 
 // The description (or the category) over the date and the category; the
-// amount in the site's `currency`.
-VELMOR_APP_EXPORT SiteDetailRow expenseRow(const Expense &expense, const QString &currency);
+// amount in the site's `currency`; a picture when the receipt is there.
+VELMOR_APP_EXPORT SiteDetailRow expenseRow(const Expense &expense, bool hasPhoto,
+                                           const QString &currency);
 // The title over "start → end", the assignee and "EN RETARD" when late.
 VELMOR_APP_EXPORT SiteDetailRow taskRow(const SiteTask &task);
 // The title (or the type's label) over the number, the date, the fault type

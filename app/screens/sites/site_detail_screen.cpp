@@ -6,7 +6,6 @@
 #include "site_dialog.h"
 #include "site_pdf.h"
 #include "site_summary.h"
-#include "stored_image.h"
 
 #include <QRegularExpression>
 
@@ -62,13 +61,15 @@ void SiteDetailController::reload()
 {
     SiteDb &db = SiteDb::instance();
     std::optional<Site> site;
-    QList<Expense> expenses;
+    QList<ExpenseEntry> expenses;
     QList<SiteTask> tasks;
     QList<SiteReport> reports;
     try {
         site = db.site(m_siteId);
         if (site) {
-            expenses = db.expenses(m_siteId);
+            // The photos stay in the file: a busy site's receipts weigh
+            // hundreds of megabytes, and the list only shows whether they are there.
+            expenses = db.expenseEntries(m_siteId);
             tasks = db.tasks(m_siteId);
             reports = db.reports(m_siteId);
         }
@@ -82,16 +83,18 @@ void SiteDetailController::reload()
         return;
     }
     m_site = std::move(site);
-    m_expenses = std::move(expenses);
+    QList<SiteDetailRow> rows;
+    m_expenses.clear();
+    for (const ExpenseEntry &entry : std::as_const(expenses)) {
+        m_expenses << entry.expense;
+        rows << expenseRow(entry.expense, entry.hasPhoto, m_site->currency);
+    }
+    m_expenseRows.setRows(std::move(rows));
+    rows.clear();
     m_tasks = std::move(tasks);
     m_reports = std::move(reports);
     m_summary = siteSummary(*m_site, m_expenses, m_tasks, m_reports.size());
 
-    QList<SiteDetailRow> rows;
-    for (const Expense &expense : std::as_const(m_expenses))
-        rows << expenseRow(expense, m_site->currency);
-    m_expenseRows.setRows(std::move(rows));
-    rows.clear();
     for (const SiteTask &task : std::as_const(m_tasks))
         rows << taskRow(task);
     m_taskRows.setRows(std::move(rows));
@@ -238,8 +241,9 @@ QCoro::Task<> SiteDetailController::shareExpenses(bool withReceipts)
         co_return;
     QPointer self(this);
     try {
-        const QByteArray pdf = withReceipts ? SitePdf::expensesWithReceipts(*m_site, m_expenses)
-                                            : SitePdf::expenses(*m_site, m_expenses);
+        const QByteArray pdf = withReceipts
+            ? SitePdf::expensesWithReceipts(*m_site, SiteDb::instance().expenses(m_siteId))
+            : SitePdf::expenses(*m_site, m_expenses);
         co_await m_ui->share(pdf, expensesFileName(m_site->name, withReceipts));
     } catch (const std::exception &error) {
         if (self)
@@ -281,8 +285,20 @@ void SiteDetailController::menuChosen(const QString &value)
 
 void SiteDetailController::expenseClicked(int row)
 {
-    if (const auto record = recordAt(m_expenses, row))
-        editExpense(*record);
+    const auto listed = recordAt(m_expenses, row);
+    if (!listed)
+        return;
+    std::optional<Expense> whole;
+    try {
+        whole = SiteDb::instance().expense(*listed->id);
+    } catch (const DbError &error) {
+        m_ui->toast(refusalReason(error));
+        return;
+    }
+    if (whole)
+        editExpense(*whole);
+    else
+        reload(); // deleted meanwhile
 }
 
 void SiteDetailController::expenseHeld(int row)
@@ -313,11 +329,6 @@ void SiteDetailController::reportClicked(int row)
 {
     if (const auto record = recordAt(m_reports, row))
         openReport(*record);
-}
-
-QString SiteDetailController::expensePhoto(int row) const
-{
-    return storedImageAddress(m_expenses.value(row).photo);
 }
 
 } // namespace velmor

@@ -24,7 +24,8 @@ class VELMOR_APP_EXPORT SiteDetailController : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(velmor::Ui *ui READ ui WRITE setUi NOTIFY uiChanged)
-    Q_PROPERTY(qint64 siteId READ siteId WRITE setSiteId NOTIFY siteIdChanged)
+    // An int, as the page is given it (QML numbers).
+    Q_PROPERTY(int siteId READ siteIdProperty WRITE setSiteId NOTIFY siteIdChanged)
     // False until the site has been read once.
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY siteChanged)
     Q_PROPERTY(QString name READ name NOTIFY siteChanged)
@@ -44,6 +45,7 @@ public:
     Ui *ui() const { return m_ui; }
     void setUi(Ui *ui);
     qint64 siteId() const { return m_siteId; }
+    int siteIdProperty() const { return int(m_siteId); }
     void setSiteId(qint64 id);
     bool isLoaded() const { return m_site.has_value(); }
     QString name() const { return m_site ? m_site->name : QString(); }
@@ -52,6 +54,7 @@ public:
     SiteDetailRows *taskRows() { return &m_taskRows; }
     SiteDetailRows *reportRows() { return &m_reportRows; }
     const std::optional<Site> &site() const { return m_site; }
+    // The listed expenses, without their photos.
     const QList<Expense> &expenses() const { return m_expenses; }
     const QList<SiteTask> &tasks() const { return m_tasks; }
     const QList<SiteReport> &reports() const { return m_reports; }
@@ -61,7 +64,8 @@ public:
     Q_INVOKABLE void reload();
 
     QCoro::Task<> editSite();
-    // The expense dialog on `expense`, or on a new one (now, "Matériel", 0).
+    // The expense dialog on `expense` (with its photo), or on a new one (now,
+    // "Matériel", 0).
     QCoro::Task<> editExpense(std::optional<Expense> expense = std::nullopt);
     QCoro::Task<> deleteExpense(Expense expense);
     // The task dialog on `task`, or on a new one starting now.
@@ -90,8 +94,6 @@ public:
     Q_INVOKABLE void taskTicked(int row, bool done);
     Q_INVOKABLE void newReportClicked() { newReport(); }
     Q_INVOKABLE void reportClicked(int row);
-    // The receipt photo of the expense on `row` as an image address, or "".
-    Q_INVOKABLE QString expensePhoto(int row) const;
 
 signals:
     void uiChanged();
