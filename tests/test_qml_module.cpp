@@ -49,6 +49,10 @@ QVariantMap requiredSamples(const QString &name)
 {
     if (name == QLatin1String("StartupErrorApp"))
         return {{"errorText", "Erreur"}, {"trail", "Étape 1 sur 3"}};
+    if (name == QLatin1String("PageShortcut")) {
+        static QQuickItem page; // made once the application is there
+        return {{"page", QVariant::fromValue(&page)}};
+    }
     if (name == QLatin1String("DocumentPreviewPage"))
         return {{"document", onePagePdf()}, {"fileName", "Devis_DEV-1.pdf"}};
     if (name == QLatin1String("QuoteLetterhead"))
@@ -84,7 +88,7 @@ QVariantMap requiredSamples(const QString &name)
     if (name == QLatin1String("SiteDetailScreen"))
         return {{"siteId", 1}};
     if (name == QLatin1String("SiteDetailRow"))
-        return {{"iconName", "receipt"},      {"accent", false},
+        return {{"iconName", "receipt"},  {"accent", false},
                 {"title", "Ciment"},      {"subtitle", "05/03/2026 · Matériel"},
                 {"amount", "120,00 USD"}, {"signedByClient", false},
                 {"done", false},          {"late", false}};

@@ -304,10 +304,7 @@ private slots:
     void keyboard()
     {
         start();
-        // From a destination without a Ctrl+N of its own: the quote list's
-        // shortcut would take the key from any page over it.
-        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 4));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Over the quote list, whose own Ctrl+N waits under the page.
         const qint64 id = busySite();
         openDetail(id);
         QTRY_VERIFY(m_app->find("tabs")->property("activeFocus").toBool());

@@ -84,11 +84,13 @@ Page {
         }
     }
 
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+N"
         onActivated: controller.newArticleClicked()
     }
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+F"
         onActivated: search.forceActiveFocus()
     }

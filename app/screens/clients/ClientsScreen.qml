@@ -38,11 +38,13 @@ Page {
         title: page.title
     }
 
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+N"
         onActivated: controller.newClientClicked()
     }
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+F"
         onActivated: search.forceActiveFocus()
     }

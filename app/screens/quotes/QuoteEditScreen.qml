@@ -62,9 +62,10 @@ Page {
         }
     }
 
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+S"
-        enabled: editor.loaded
+        ready: editor.loaded
         onActivated: editor.saveClicked()
     }
 

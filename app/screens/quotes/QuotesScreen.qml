@@ -36,11 +36,13 @@ Page {
         title: page.title
     }
 
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+N"
         onActivated: controller.newQuoteClicked()
     }
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+F"
         onActivated: search.forceActiveFocus()
     }

@@ -67,7 +67,8 @@ Page {
         }
     }
 
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+S"
         onActivated: editor.saveClicked()
     }

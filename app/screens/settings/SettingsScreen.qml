@@ -57,7 +57,8 @@ Page {
             flickable.contentY = Math.min(bottom, flickable.contentHeight) - flickable.height
     }
 
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+S"
         onActivated: settingsController.saveAll()
     }

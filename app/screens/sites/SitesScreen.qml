@@ -30,11 +30,13 @@ Page {
         title: page.title
     }
 
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+N"
         onActivated: controller.newSiteClicked()
     }
-    Shortcut {
+    PageShortcut {
+        page: page
         sequence: "Ctrl+F"
         onActivated: list.showSearch(Qt.ShortcutFocusReason)
     }
