@@ -48,6 +48,23 @@ public:
     }
 };
 
+// A dialog whose chosen file turns out unreadable (a file locked by another
+// program, a drive pulled out meanwhile).
+class UnreadablePicker : public FilePicker
+{
+public:
+    QCoro::Task<QList<PickedFile>> pick(const FileFilter &, bool) override
+    {
+        throw std::runtime_error("Impossible de lire « reçu.jpg » : Permission refusée");
+        co_return {};
+    }
+    QCoro::Task<QString> pickPath(const FileFilter &) override { co_return {}; }
+    QCoro::Task<QString> pickSavePath(const QString &, const FileFilter &) override
+    {
+        co_return {};
+    }
+};
+
 QByteArray pdfWithPages(int pages)
 {
     QByteArray bytes;
@@ -176,6 +193,19 @@ private slots:
             QCoro::waitFor(ui.confirm(QStringLiteral("Supprimer ?"), QStringLiteral("Supprimer"))),
             false);
         QCOMPARE(QCoro::waitFor(ui.choose({{QStringLiteral("Un"), {}}}, {})), std::nullopt);
+    }
+
+    // Every screen that asks for files gets nothing and the person the reason.
+    void uiTellsWhyAPickedFileCannotBeRead()
+    {
+        PlatformServices services;
+        services.files = std::make_unique<UnreadablePicker>();
+        QmlUi ui(std::move(services));
+        QStringList toasts;
+        connect(&ui, &QmlUi::toastRequested, this, [&](const QString &text) { toasts << text; });
+
+        QVERIFY(QCoro::waitFor(ui.pickFiles(FileFilter {{}, true}, true)).isEmpty());
+        QCOMPARE(toasts, QStringList {"Impossible de lire « reçu.jpg » : Permission refusée"});
     }
 
     void uiShareToastsWhereTheFileWent()

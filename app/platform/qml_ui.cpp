@@ -120,7 +120,12 @@ QCoro::Task<QVariant> QmlUi::open(const QString &component, const QVariantMap &p
 
 QCoro::Task<QList<PickedFile>> QmlUi::pickFiles(const FileFilter &filter, bool multiple)
 {
-    co_return co_await m_services.files->pick(filter, multiple);
+    try {
+        co_return co_await m_services.files->pick(filter, multiple);
+    } catch (const std::runtime_error &error) {
+        toast(QString::fromUtf8(error.what()));
+        co_return {};
+    }
 }
 
 QCoro::Task<QString> QmlUi::pickFilePath(const FileFilter &filter)

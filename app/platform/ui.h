@@ -86,7 +86,8 @@ public:
     virtual QCoro::Task<QVariant> open(const QString &component, const QVariantMap &properties = {})
         = 0;
 
-    // The platform's file dialog; empty when cancelled.
+    // The platform's file dialog; empty when cancelled, and when a chosen file
+    // cannot be read (the person is then told why).
     virtual QCoro::Task<QList<PickedFile>> pickFiles(const FileFilter &filter, bool multiple) = 0;
 
     // The platform's file dialog for one existing file, which is not read:

@@ -220,14 +220,7 @@ QCoro::Task<> ReportEditController::addPhoto()
         co_return;
     }
     QPointer self(this);
-    QList<PickedFile> files;
-    try {
-        files = co_await m_ui->pickFiles(FileFilter {{}, true}, true);
-    } catch (const std::exception &error) {
-        if (self)
-            m_ui->toast(QString::fromUtf8(error.what()));
-        co_return;
-    }
+    const QList<PickedFile> files = co_await m_ui->pickFiles(FileFilter {{}, true}, true);
     if (!self || files.isEmpty())
         co_return;
     int skipped = 0;

@@ -195,14 +195,7 @@ void SettingsController::chooseCurrency(int index)
 QCoro::Task<> SettingsController::pickImage(QString key)
 {
     QPointer self(this);
-    QList<PickedFile> files;
-    try {
-        files = co_await m_ui->pickFiles(FileFilter {{}, true}, false);
-    } catch (const std::exception &error) {
-        if (self)
-            m_ui->toast(QString::fromUtf8(error.what()));
-        co_return;
-    }
+    const QList<PickedFile> files = co_await m_ui->pickFiles(FileFilter {{}, true}, false);
     if (!self || files.isEmpty())
         co_return;
     if (files.first().bytes.size() > maxImageBytes) {
