@@ -361,6 +361,39 @@ private slots:
 
     // The receipt's thumbnail in the expense dialog shows the photo over
     // the window; a click closes it, and the dialog stays.
+    // From the reports tab through the real pages: "Nouveau bon", a type, the
+    // report editor; a letter typed and Escape store the report, and the
+    // site's page lists it with its number. Left untouched, nothing is stored.
+    void aNewReportThroughTheEditor()
+    {
+        start();
+        Site site;
+        site.name = "Entrepôt";
+        SiteDb::instance().saveSite(site);
+        openDetail(*site.id);
+        m_app->find("tabs")->setProperty("currentIndex", 3);
+        for (const bool typed : {false, true}) {
+            QTRY_VERIFY(m_app->find("addButton")->property("visible").toBool());
+            QMetaObject::invokeMethod(m_app->find("addButton"), "clicked");
+            QTRY_VERIFY(m_app->find("reportType1"));
+            QMetaObject::invokeMethod(m_app->find("reportType1"), "clicked");
+            QTRY_VERIFY_WITH_TIMEOUT(m_app->find("reportForm"), 5000);
+            QTRY_VERIFY(!stack()->property("busy").toBool());
+            if (typed) {
+                m_app->findAs<QQuickItem>("title")->forceActiveFocus();
+                type("P");
+            }
+            press(Qt::Key_Escape);
+            QTRY_VERIFY(!m_app->find("reportForm"));
+            QTRY_VERIFY(!stack()->property("busy").toBool());
+        }
+        const QList<SiteReport> reports = SiteDb::instance().reports(*site.id);
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().type, ReportType::intervention);
+        QCOMPARE(reports.first().title, "P");
+        QTRY_COMPARE(listView("reportList")->property("count").toInt(), 1);
+    }
+
     void receiptPhotoLarge()
     {
         start();
