@@ -308,6 +308,10 @@ private slots:
         QCOMPARE(closed.size(), 0);
         QVERIFY(controller->isDirty());
         QVERIFY(m_ui->toasts.isEmpty());
+        // "Enregistrer" says why nothing was stored.
+        controller->saveClicked();
+        QCOMPARE(m_ui->toasts.size(), 1);
+        QVERIFY2(m_ui->toasts.first().contains("quote_items"), qPrintable(m_ui->toasts.first()));
     }
 
     void statusAndSignature()

@@ -173,6 +173,26 @@ private slots:
         QCOMPARE(stored(*quote.id).status, QuoteStatus::draft);
     }
 
+    // A quote the store refuses: its reason is said, and neither a site nor
+    // a signature follows it.
+    void quoteRefusedByTheStore()
+    {
+        Quote quote;
+        quote.number = QStringLiteral("DEV-2026-0100");
+        auto editor = editorOn(quote);
+        m_ui->openAnswers["SignatureScreen"] << QByteArray("\x89PNG");
+        AppDb::instance().execute(
+            QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON quotes "
+                           "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+
+        QCoro::waitFor(editor->createSite());
+        QCoro::waitFor(editor->clientSign());
+
+        QCOMPARE(m_ui->toasts, QStringList(2, QStringLiteral("disque plein")));
+        QCOMPARE(SiteDb::instance().sites().size(), 0);
+        QVERIFY(editor->isDirty());
+    }
+
     // The message holds the maker's lines only, their quantities as written
     // on the quote, the client only when there is one.
     void orderFromMaker_data()

@@ -262,19 +262,32 @@ void QuoteEditController::readFields()
     m_totals.readFields();
 }
 
-bool QuoteEditController::save(bool quiet)
+std::optional<QString> QuoteEditController::store()
 {
     readFields();
     try {
         AppDb::instance().saveQuote(m_quote);
-    } catch (const DbError &) {
-        // The quote stays marked as changed, and leaving keeps the editor open.
-        return false;
+    } catch (const DbError &error) {
+        return refusalReason(error);
     }
     setDirty(false);
+    return std::nullopt;
+}
+
+bool QuoteEditController::save(bool quiet)
+{
+    const std::optional<QString> refusal = store();
     if (!quiet)
-        m_ui->toast(QStringLiteral("Devis enregistré."));
-    return true;
+        m_ui->toast(refusal.value_or(QStringLiteral("Devis enregistré.")));
+    return !refusal;
+}
+
+bool QuoteEditController::saveBeforeAction()
+{
+    const std::optional<QString> refusal = store();
+    if (refusal)
+        m_ui->toast(*refusal);
+    return !refusal;
 }
 
 void QuoteEditController::leave()
@@ -335,7 +348,7 @@ QCoro::Task<> QuoteEditController::share()
 
 QCoro::Task<> QuoteEditController::makeDocument(DocType type, bool send)
 {
-    if (!save(true))
+    if (!saveBeforeAction())
         co_return;
     QPointer self(this);
     try {
@@ -488,7 +501,7 @@ void QuoteEditController::removeSignature()
 
 QCoro::Task<> QuoteEditController::createSite()
 {
-    if (!save(true))
+    if (!saveBeforeAction())
         co_return;
     Site site = siteFrom(m_quote);
     try {
@@ -533,7 +546,7 @@ QCoro::Task<> QuoteEditController::clientSign()
     m_quote.clientSignature = QString::fromLatin1(png.toBase64());
     changed();
     emit quoteChanged();
-    if (save(true))
+    if (saveBeforeAction())
         m_ui->toast(QStringLiteral("Signature du client ajoutée."));
 }
 

@@ -109,8 +109,13 @@ public:
     // Copies the texts of the seven fields into the quote.
     void readFields();
     // Stores the quote and its non-empty lines; false when the store refused
-    // it (the quote then stays marked as changed).
+    // it (the quote then stays marked as changed). Quiet: no message either
+    // way; otherwise "Devis enregistré." or the store's reason.
     bool save(bool quiet = false);
+    // The quiet save before an action that needs the quote stored (a site, a
+    // document, a signature): the store's reason is said when it refuses,
+    // since the action then does not happen.
+    bool saveBeforeAction();
     // Leaves the editor, storing unsaved changes first; stays open when that fails.
     Q_INVOKABLE void leave();
 
@@ -171,6 +176,8 @@ signals:
     void articlesLoaded();
 
 private:
+    // Stores the quote (readFields first); the store's reason when it refuses.
+    std::optional<QString> store();
     Quote newQuote(std::optional<Quote> duplicateOf) const;
     void fillFields();
     void setDirty(bool dirty);
