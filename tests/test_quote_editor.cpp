@@ -424,6 +424,21 @@ private slots:
         }
     }
 
+    // A new client the store refuses: its reason is said and the quote
+    // keeps the client it had.
+    void newClientRefusedByTheStore()
+    {
+        ClientPickerModel picker;
+        auto controller = editor();
+        AppDb::instance().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON clients "
+                                  "BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+        m_ui->openAnswers["ClientPickerSheet"] << picker.newClient("Awa Traoré", "", "", "");
+        QCoro::waitFor(controller->pickClient());
+        QCOMPARE(m_ui->toasts, QStringList {"disque plein"});
+        QCOMPARE(controller->quote().clientName, "");
+        QVERIFY(!controller->quote().clientId);
+    }
+
     // Documents.
 
     void documentTypeSheet()

@@ -317,8 +317,15 @@ QCoro::Task<> QuoteEditController::pickClient()
     if (!self || picked.metaType() != QMetaType::fromType<Client>())
         co_return;
     Client client = picked.value<Client>();
-    if (!client.id)
-        AppDb::instance().saveClient(client);
+    if (!client.id) {
+        try {
+            AppDb::instance().saveClient(client);
+        } catch (const DbError &error) {
+            // The quote keeps its client; the person may type the new one again.
+            m_ui->toast(refusalReason(error));
+            co_return;
+        }
+    }
     m_quote.clientId = client.id;
     m_quote.clientName = client.name;
     m_quote.clientPhone = client.phone;
