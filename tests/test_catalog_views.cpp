@@ -59,17 +59,6 @@ private:
 
     QQuickWindow *window() { return &m_app->window(); }
 
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(static_cast<QWindow *>(window()), Qt::Key(key), modifiers);
-    }
-
-    void type(const QString &text)
-    {
-        for (QChar character : text)
-            QTest::keyClick(static_cast<QWindow *>(window()), character.toLatin1());
-    }
-
     QQuickItem *focused() { return window()->activeFocusItem(); }
 
     // Whether the focus is in the item named `name`.
@@ -171,38 +160,38 @@ private slots:
         item(m_app->find("productList"))->forceActiveFocus();
         // A page's shortcuts answer once the window has taken the page in.
         QTest::qWait(100);
-        press(Qt::Key_F, Qt::ControlModifier);
+        m_app->press(Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(focusIn("search"));
-        type("pri");
+        m_app->type("pri");
         QTRY_COMPARE(rows().size(), 2);
         QCOMPARE(m_catalog->search(), "pri");
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
         QVERIFY(focusIn("productList"));
         QQuickItem *list = item(m_app->find("productList"));
         QCOMPARE(list->property("currentIndex").toInt(), 0);
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
         QCOMPARE(list->property("currentIndex").toInt(), 1);
 
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Return);
         QTRY_VERIFY(m_app->find("productFields"));
         QTRY_VERIFY(focusIn("name"));
         QCOMPARE(item(m_app->find("name"))->property("text").toString(), "Prise double");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!m_app->find("productFields"));
         QTRY_VERIFY(focusIn("productList"));
 
-        press(Qt::Key_Delete);
+        m_app->press(Qt::Key_Delete);
         QObject *asked = nullptr;
         QTRY_VERIFY((asked = question()));
         QCOMPARE(asked->property("message").toString(), "Supprimer « Prise double » ?");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!question());
         QCOMPARE(storedNames().size(), 3);
 
         // Tab goes round the page and comes back to the search.
         QTRY_VERIFY(focusIn("productList"));
         for (int i = 0; i < 40 && !focusIn("search"); ++i)
-            press(Qt::Key_Tab);
+            m_app->press(Qt::Key_Tab);
         QVERIFY(focusIn("search"));
 
         // The catalogue keeps nothing unsaved: another destination shows at once.
@@ -227,32 +216,32 @@ private slots:
         QVERIFY(m_app->find("productFields"));
         QVERIFY(storedNames().isEmpty());
 
-        type("  Robinet ");
-        press(Qt::Key_Tab);
-        type("R-12");
-        press(Qt::Key_Tab);
+        m_app->type("  Robinet ");
+        m_app->press(Qt::Key_Tab);
+        m_app->type("R-12");
+        m_app->press(Qt::Key_Tab);
         QVERIFY(focusIn("category"));
-        type("SOL");
+        m_app->type("SOL");
         QObject *offers = m_app->find("offers");
         QTRY_VERIFY(offers->property("opened").toBool());
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!offers->property("visible").toBool());
         QVERIFY(m_app->find("productFields"));
-        press(Qt::Key_Backspace);
+        m_app->press(Qt::Key_Backspace);
         QTRY_VERIFY(offers->property("opened").toBool());
-        press(Qt::Key_Down);
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Down);
+        m_app->press(Qt::Key_Return);
         QTRY_VERIFY(!offers->property("visible").toBool());
         QCOMPARE(item(m_app->find("category"))->property("text").toString(), "Énergie solaire");
 
-        press(Qt::Key_Tab);
+        m_app->press(Qt::Key_Tab);
         QVERIFY(focusIn("price"));
-        type("1 250,5");
-        press(Qt::Key_Tab);
+        m_app->type("1 250,5");
+        m_app->press(Qt::Key_Tab);
         QVERIFY(focusIn("unit"));
-        press(Qt::Key_A, Qt::ControlModifier);
-        press(Qt::Key_Backspace);
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_A, Qt::ControlModifier);
+        m_app->press(Qt::Key_Backspace);
+        m_app->press(Qt::Key_Return);
         QTRY_VERIFY(!m_app->find("productFields"));
         const QList<Product> stored = AppDb::instance().products();
         QCOMPARE(stored.size(), 1);

@@ -106,17 +106,6 @@ private:
 
     QWindow *window() { return &m_app->window(); }
 
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window(), Qt::Key(key), modifiers);
-    }
-
-    void type(const QString &text)
-    {
-        for (QChar character : text)
-            QTest::keyClick(window(), character.toLatin1());
-    }
-
     // The centre of the list's row `row`, in the window.
     QPoint rowCentre(int row)
     {
@@ -195,35 +184,35 @@ private slots:
                      {{}, "Martin Électricité", "06 12", "", ""},
                      {{}, "Mamadou Diallo", "", "", ""}});
 
-        press(Qt::Key_F, Qt::ControlModifier);
+        m_app->press(Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(focusIsIn("search"));
-        type("ma");
+        m_app->type("ma");
         QTRY_COMPARE(m_list->property("count").toInt(), 2);
-        press(Qt::Key_Tab);
+        m_app->press(Qt::Key_Tab);
         QTRY_VERIFY(m_list->hasActiveFocus());
-        press(Qt::Key_Backtab);
+        m_app->press(Qt::Key_Backtab);
         QTRY_VERIFY(focusIsIn("search"));
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
         QTRY_VERIFY(m_list->hasActiveFocus());
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
         QCOMPARE(m_list->property("currentIndex").toInt(), 1);
-        press(Qt::Key_Up);
+        m_app->press(Qt::Key_Up);
         QCOMPARE(m_list->property("currentIndex").toInt(), 0);
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
 
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Return);
         QTRY_VERIFY(focusIsIn("name"));
         QCOMPARE(m_app->openPopups("QQuickDialog").first()->property("title").toString(),
                  "Modifier le client");
         QCOMPARE(m_app->find("name")->property("text").toString(), "Martin Électricité");
-        type("XX");
-        press(Qt::Key_Escape);
+        m_app->type("XX");
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(m_app->openPopups().isEmpty());
         QTRY_VERIFY(m_list->hasActiveFocus());
 
-        press(Qt::Key_Delete);
+        m_app->press(Qt::Key_Delete);
         QTRY_COMPARE(question(), "Supprimer Martin Électricité ?");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(m_app->openPopups().isEmpty());
         QTest::qWait(100);
         QCOMPARE(storedNames(),
@@ -238,13 +227,13 @@ private slots:
     {
         openClients({});
         for (const QString &name : {QString("   "), QString("  Kabila BTP ")}) {
-            press(Qt::Key_N, Qt::ControlModifier);
+            m_app->press(Qt::Key_N, Qt::ControlModifier);
             QTRY_VERIFY(focusIsIn("name"));
             QCOMPARE(m_app->openPopups("QQuickDialog").first()->property("title").toString(),
                      "Nouveau client");
-            type(name);
-            press(Qt::Key_Tab);
-            type(" 0612 ");
+            m_app->type(name);
+            m_app->press(Qt::Key_Tab);
+            m_app->type(" 0612 ");
             QMetaObject::invokeMethod(m_app->find("saveButton"), "clicked");
             QTRY_VERIFY(m_app->openPopups().isEmpty());
         }

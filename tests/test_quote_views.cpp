@@ -193,17 +193,6 @@ private:
                    QuoteStatus::draft, "USD", items);
     }
 
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(static_cast<QWindow *>(&m_app->window()), Qt::Key(key), modifiers);
-    }
-
-    void type(const QString &text)
-    {
-        for (QChar character : text)
-            QTest::keyClick(static_cast<QWindow *>(&m_app->window()), character.toLatin1());
-    }
-
     QQuickItem *focused() const { return m_app->window().activeFocusItem(); }
 
     // Makes the store refuse to store a new quote, as a full disk would.
@@ -268,21 +257,21 @@ private slots:
         QTRY_COMPARE(shown(sheet, "price").size(), 2);
 
         shown(sheet, "price").first()->forceActiveFocus();
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Return);
         QCOMPARE(controller->lines()->rowCount(), 2); // not the last line: nothing added
         QCOMPARE(fieldName(focused()), "designation");
 
         shown(sheet, "price").last()->forceActiveFocus();
-        press(Qt::Key_A, Qt::ControlModifier);
-        type("2,5");
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_A, Qt::ControlModifier);
+        m_app->type("2,5");
+        m_app->press(Qt::Key_Return);
         QCOMPARE(controller->lines()->rowCount(), 3);
         QCOMPARE(controller->quote().items[1].unitPrice, 2.5);
         QTRY_COMPARE(shown(sheet, "designation").size(), 3);
         QTRY_COMPARE(focused() && fieldName(focused()) == "designation", true);
         QTRY_VERIFY(shown(sheet, "designation").last()->hasActiveFocus()
                     || shown(sheet, "designation").last()->isAncestorOf(focused()));
-        type("Tube");
+        m_app->type("Tube");
         QCOMPARE(controller->quote().items[2].designation, "Tube");
     }
 
@@ -298,12 +287,12 @@ private slots:
         QTRY_COMPARE(shown(m_sheet, "designation").size(), 1);
         QQuickItem *designation = shown(m_sheet, "designation").first();
         designation->forceActiveFocus();
-        press(Qt::Key_A, Qt::ControlModifier);
-        type("pr");
+        m_app->press(Qt::Key_A, Qt::ControlModifier);
+        m_app->type("pr");
         QTRY_VERIFY(m_app->find("suggestions"));
-        press(Qt::Key_Down); // "Presse-étoupe" comes first
-        press(Qt::Key_Down);
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Down); // "Presse-étoupe" comes first
+        m_app->press(Qt::Key_Down);
+        m_app->press(Qt::Key_Return);
         QTRY_VERIFY(!m_app->find("suggestions"));
         // The same text as before the typing: the field shows it again.
         QCOMPARE(designation->property("text").toString(), "Prise (P1)");
@@ -322,15 +311,15 @@ private slots:
         shown(sheet, "designation").first()->forceActiveFocus();
         QStringList order;
         for (int i = 0; i < 6; ++i) {
-            press(Qt::Key_Tab);
+            m_app->press(Qt::Key_Tab);
             order << fieldName(focused());
         }
         QCOMPARE(order,
                  QStringList({"quantity", "unit", "price", "designation", "quantity", "unit"}));
         QVERIFY(shown(sheet, "unit").last()->hasActiveFocus());
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        m_app->press(Qt::Key_Backtab, Qt::ShiftModifier);
+        m_app->press(Qt::Key_Backtab, Qt::ShiftModifier);
+        m_app->press(Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(shown(sheet, "price").first()->hasActiveFocus());
     }
 
@@ -364,20 +353,20 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
-        type("Toiture");
+        m_app->type("Toiture");
         if (refused)
             refuseNewQuotes(true);
         QQuickItem outside(m_app->window().contentItem());
         if (!focused)
             outside.forceActiveFocus();
-        press(key, Qt::KeyboardModifiers(modifiers));
+        m_app->press(key, Qt::KeyboardModifiers(modifiers));
         if (refused) {
             QTest::qWait(300);
             QVERIFY(m_app->find("sheet"));
             QCOMPARE(editorController()->subject(), "Toiture");
             QVERIFY(editorController()->isDirty());
             refuseNewQuotes(false);
-            press(key, Qt::KeyboardModifiers(modifiers));
+            m_app->press(key, Qt::KeyboardModifiers(modifiers));
         }
         QTRY_VERIFY(!m_app->find("sheet"));
         const QList<QuoteWithTotal> quotes = AppDb::instance().quotes();
@@ -409,15 +398,15 @@ private slots:
         } else {
             auto *combo = qobject_cast<QQuickItem *>(findDescendant(m_app->find(opened), "combo"));
             combo->forceActiveFocus();
-            press(Qt::Key_Space);
+            m_app->press(Qt::Key_Space);
             popup = combo->property("popup").value<QObject *>();
         }
         QTRY_VERIFY(popup->property("opened").toBool());
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!popup->property("visible").toBool());
         QTest::qWait(200);
         QVERIFY(m_app->find("sheet"));
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!m_app->find("sheet"));
     }
 
@@ -439,7 +428,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         m_app->findAs<QQuickItem>("subject")->forceActiveFocus();
-        type("Toiture");
+        m_app->type("Toiture");
         if (refused)
             refuseNewQuotes(true);
         m_app->window().close();
@@ -465,11 +454,11 @@ private slots:
         QCOMPARE(combo->property("displayText").toString(), "Brouillon");
         for (int round = 0; round < 2; ++round) {
             combo->forceActiveFocus();
-            press(Qt::Key_Space);
+            m_app->press(Qt::Key_Space);
             QTRY_VERIFY(combo->property("popup").value<QObject *>()->property("opened").toBool());
             if (round == 0)
-                press(Qt::Key_Down);
-            press(Qt::Key_Return);
+                m_app->press(Qt::Key_Down);
+            m_app->press(Qt::Key_Return);
             QTRY_VERIFY(!combo->property("popup").value<QObject *>()->property("visible").toBool());
             QCOMPARE(combo->property("displayText").toString(), "Envoyé");
             QCOMPARE(editorController()->quote().status, QuoteStatus::sent);
@@ -499,7 +488,7 @@ private slots:
         // The focus comes back to the editor once the sheet has gone.
         QTRY_VERIFY(m_sheet->parentItem() && focused()
                     && focused() != m_app->window().contentItem());
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_COMPARE(list->quotes()->rowCount(), 2);
         QCOMPARE(list->quotes()->quoteAt(0).number, "DEV-2026-0001");
     }
@@ -591,8 +580,8 @@ private slots:
         QTRY_VERIFY(m_app->find("clients"));
         QTRY_COMPARE(m_app->find("clients")->property("count").toInt(), 1);
         QTRY_VERIFY(m_app->find("clientSearch")->property("activeFocus").toBool());
-        press(Qt::Key_Down);
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Down);
+        m_app->press(Qt::Key_Return);
         QTRY_COMPARE(controller->clientText(), "Awa Traoré · 0700");
 
         QMetaObject::invokeMethod(controller, "catalogClicked");
@@ -614,8 +603,8 @@ private slots:
         QMetaObject::invokeMethod(controller, "otherCurrencyClicked");
         QTRY_VERIFY(m_app->find("code"));
         QTRY_VERIFY(m_app->find("code")->property("activeFocus").toBool());
-        type("fcfa ");
-        press(Qt::Key_Return);
+        m_app->type("fcfa ");
+        m_app->press(Qt::Key_Return);
         QTRY_COMPARE(controller->currency(), "FCFA");
     }
 
@@ -714,7 +703,7 @@ private slots:
         openEditor();
         if (QTest::currentTestFailed())
             return;
-        press(Qt::Key_S, Qt::ControlModifier);
+        m_app->press(Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(m_app->find("toast")->property("text").toString(), "Devis enregistré.");
         QCOMPARE(AppDb::instance().quotes().size(), 1);
     }

@@ -123,17 +123,6 @@ private:
 
     QQuickItem *item(const QString &name) const { return m_app->findAs<QQuickItem>(name); }
 
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(static_cast<QWindow *>(&m_app->window()), Qt::Key(key), modifiers);
-    }
-
-    void type(const QString &text)
-    {
-        for (QChar character : text)
-            QTest::keyClick(static_cast<QWindow *>(&m_app->window()), character.toLatin1());
-    }
-
     QQuickItem *focused() const { return m_app->window().activeFocusItem(); }
 
     // The nearest named item around the focus.
@@ -241,21 +230,21 @@ private slots:
         item("title")->forceActiveFocus();
         QStringList order {focusedName()};
         for (int i = 0; i < 9; ++i) {
-            press(Qt::Key_Tab);
+            m_app->press(Qt::Key_Tab);
             order << focusedName();
         }
         QCOMPARE(order,
                  QStringList({"title", "offerText", "description", "actions", "technician", "hours",
                               "photoTile", "addPhotoButton", "clientName", "signButton"}));
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        m_app->press(Qt::Key_Backtab, Qt::ShiftModifier);
+        m_app->press(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusedName(), "addPhotoButton");
         // The form scrolled to keep the focus in view.
         QVERIFY(item("reportForm")->property("contentY").toReal() > 0);
 
         item("technician")->forceActiveFocus();
-        type("P");
-        press(Qt::Key_Escape);
+        m_app->type("P");
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!m_app->find("reportForm"));
         const QList<SiteReport> reports = SiteDb::instance().reports(*m_site.id);
         QCOMPARE(reports.size(), 1);
@@ -270,7 +259,7 @@ private slots:
         openEditor(newReport(ReportType::observation));
         if (QTest::currentTestFailed())
             return;
-        press(Qt::Key_Left, Qt::AltModifier);
+        m_app->press(Qt::Key_Left, Qt::AltModifier);
         QTRY_VERIFY(!m_app->find("reportForm"));
         QVERIFY(SiteDb::instance().reports(*m_site.id).isEmpty());
     }
@@ -284,16 +273,16 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         item("offerText")->forceActiveFocus();
-        type("COU");
+        m_app->type("COU");
         QObject *offers = nullptr;
         QTRY_VERIFY((offers = m_app->find("offers")) && offers->property("visible").toBool());
         QCOMPARE(editor()->faultOffers(), QStringList({"Court-circuit", "Coupure d’alimentation"}));
-        press(Qt::Key_Down);
-        press(Qt::Key_Down);
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
+        m_app->press(Qt::Key_Return);
         QTRY_VERIFY(!offers->property("visible").toBool());
         QCOMPARE(editor()->faultType(), "Coupure d’alimentation");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!m_app->find("reportForm"));
         QCOMPARE(SiteDb::instance().reports(*m_site.id).first().faultType,
                  "Coupure d’alimentation");
@@ -314,15 +303,15 @@ private slots:
         QVERIFY(!item("addPhotoButton")->isVisible());
 
         shown(m_app->root(), "photoTile").first()->forceActiveFocus();
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Return);
         QObject *viewer = nullptr;
         QTRY_VERIFY((viewer = m_app->find("photoViewer")) && viewer->property("opened").toBool());
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!m_app->find("photoViewer"));
         QVERIFY(m_app->find("reportForm"));
 
         shown(m_app->root(), "photoTile")[2]->forceActiveFocus();
-        press(Qt::Key_Delete);
+        m_app->press(Qt::Key_Delete);
         QTRY_COMPARE(shown(m_app->root(), "photoTile").size(), 5);
         QCOMPARE(editor()->currentReport().photos.size(), 5);
         QVERIFY(!editor()->currentReport().photos.contains(report.photos[2]));
@@ -357,13 +346,13 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         item("signButton")->forceActiveFocus(Qt::TabFocusReason);
-        press(Qt::Key_Space);
+        m_app->press(Qt::Key_Space);
         auto *stack = m_app->root()->property("stack").value<QQuickItem *>();
         QTRY_COMPARE(stack->property("depth").toInt(), 2 + 1);
         QTRY_VERIFY(!stack->property("busy").toBool());
         const auto *pad = stack->property("currentItem").value<QQuickItem *>();
         QCOMPARE(pad->property("title").toString(), "Signature du client");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_COMPARE(stack->property("depth").toInt(), 2);
         QVERIFY(m_app->find("reportForm"));
         QVERIFY(!editor()->isSigned());
@@ -432,7 +421,7 @@ private slots:
             QVERIFY(pdf.open(QIODevice::WriteOnly));
             pdf.write(SitePdf::report(m_site, report));
             pdf.close();
-            press(Qt::Key_Escape);
+            m_app->press(Qt::Key_Escape);
             QTRY_VERIFY(!m_app->find("reportForm"));
         }
 
@@ -441,9 +430,9 @@ private slots:
         item("offerText")->forceActiveFocus();
         QMetaObject::invokeMethod(m_app->find("offerArrow"), "clicked");
         shoot("report-fault-offers");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!m_app->find("offers")->property("visible").toBool());
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!m_app->find("reportForm"));
         SiteReport withPhoto = newReport(ReportType::work);
         withPhoto.photos = {samplePhoto(3)};

@@ -180,16 +180,6 @@ private:
     }
 
     QWindow *window() { return &m_app->window(); }
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window(), Qt::Key(key), modifiers);
-    }
-    void type(const QString &text)
-    {
-        for (QChar character : text)
-            QTest::keyClick(window(), character.toLatin1());
-    }
-
     int currentTab() { return m_app->find("tabs")->property("currentIndex").toInt(); }
     QString addLabel()
     {
@@ -249,7 +239,7 @@ private slots:
                 QTRY_VERIFY(empty->property("visible").toBool());
                 QCOMPARE(empty->property("text").toString(), empties[tab]);
             }
-            press(Qt::Key_Right);
+            m_app->press(Qt::Key_Right);
         }
         QVERIFY(!m_app->find("budgetBar")->property("visible").toBool());
         QVERIFY(!m_app->find("taskBar")->property("visible").toBool());
@@ -308,35 +298,35 @@ private slots:
         const qint64 id = busySite();
         openDetail(id);
         QTRY_VERIFY(m_app->find("tabs")->property("activeFocus").toBool());
-        press(Qt::Key_Right);
+        m_app->press(Qt::Key_Right);
         QCOMPARE(currentTab(), 1);
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
         QQuickItem *expenses = listView("expenseList");
         QTRY_VERIFY(expenses->hasActiveFocus());
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
         QCOMPARE(expenses->property("currentIndex").toInt(), 1);
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Return);
         QTRY_COMPARE(dialogTitle(), "Modifier la dépense");
         QCOMPARE(m_app->find("description")->property("text").toString(),
                  "Équipe Paul – semaine 9");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(m_app->openPopups().isEmpty());
         QTRY_VERIFY(expenses->hasActiveFocus());
-        press(Qt::Key_Delete);
+        m_app->press(Qt::Key_Delete);
         QTRY_COMPARE(question(), "Supprimer cette dépense ?");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(m_app->openPopups().isEmpty());
         QCOMPARE(SiteDb::instance().expenses(id).size(), 10);
 
         // A new expense from the keyboard.
-        press(Qt::Key_N, Qt::ControlModifier);
+        m_app->press(Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(dialogTitle(), "Nouvelle dépense");
         QTRY_VERIFY(m_app->find("category")->property("activeFocus").toBool());
-        press(Qt::Key_Tab);
-        type("Gaines ICTA");
-        press(Qt::Key_Tab);
-        type("45,5");
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Tab);
+        m_app->type("Gaines ICTA");
+        m_app->press(Qt::Key_Tab);
+        m_app->type("45,5");
+        m_app->press(Qt::Key_Return);
         QTRY_VERIFY(m_app->openPopups().isEmpty());
         QTRY_COMPARE(expenses->property("count").toInt(), 11);
         const Expense added = SiteDb::instance().expenses(id).first();
@@ -346,16 +336,16 @@ private slots:
 
         // Space ticks the current task, which moves below the open ones.
         m_app->findAs<QQuickItem>("tabs")->forceActiveFocus();
-        press(Qt::Key_Right);
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Right);
+        m_app->press(Qt::Key_Down);
         QQuickItem *tasks = listView("taskList");
         QTRY_VERIFY(tasks->hasActiveFocus());
-        press(Qt::Key_Space);
+        m_app->press(Qt::Key_Space);
         // The first open task (no start date) is now the first of the done ones.
         QTRY_COMPARE(SiteDb::instance().tasks(id).at(3).title, "Contrôle Consuel");
         QVERIFY(SiteDb::instance().tasks(id).at(3).done);
 
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_COMPARE(stack()->property("depth").toInt(), 1);
     }
 
@@ -381,9 +371,9 @@ private slots:
             QTRY_VERIFY(!stack()->property("busy").toBool());
             if (typed) {
                 m_app->findAs<QQuickItem>("title")->forceActiveFocus();
-                type("P");
+                m_app->type("P");
             }
-            press(Qt::Key_Escape);
+            m_app->press(Qt::Key_Escape);
             QTRY_VERIFY(!m_app->find("reportForm"));
             QTRY_VERIFY(!stack()->property("busy").toBool());
         }
@@ -457,19 +447,19 @@ private slots:
         QTest::mouseClick(window(), Qt::LeftButton, {}, rowCentre(listView("expenseList"), 0));
         QTRY_COMPARE(dialogTitle(), "Modifier la dépense");
         shoot("site_expense_dialog");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(m_app->openPopups().isEmpty());
         m_app->find("tabs")->setProperty("currentIndex", 2);
         QTest::mouseClick(window(), Qt::LeftButton, {}, rowCentre(listView("taskList"), 0));
         QTRY_COMPARE(dialogTitle(), "Modifier la tâche");
         shoot("site_task_dialog");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         m_app->find("tabs")->setProperty("currentIndex", 3);
         QTRY_VERIFY(m_app->openPopups().isEmpty());
         QMetaObject::invokeMethod(m_app->find("addButton"), "clicked");
         QTRY_VERIFY(m_app->find("reportType0"));
         shoot("site_report_types");
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QMetaObject::invokeMethod(m_app->find("menuButton"), "clicked");
         shoot("site_menu");
     }

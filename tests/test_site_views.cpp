@@ -256,17 +256,6 @@ private:
 
     QWindow *window() { return &m_app->window(); }
 
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window(), Qt::Key(key), modifiers);
-    }
-
-    void type(const QString &text)
-    {
-        for (QChar character : text)
-            QTest::keyClick(window(), character.toLatin1());
-    }
-
     QQuickItem *focused() { return m_app->window().activeFocusItem(); }
 
     bool focusIsIn(const QString &name)
@@ -337,28 +326,28 @@ private slots:
     void keyboard()
     {
         openSites(contractorSites);
-        press(Qt::Key_F, Qt::ControlModifier);
+        m_app->press(Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(focusIsIn("search"));
-        type("kinshasa");
+        m_app->type("kinshasa");
         QTRY_COMPARE(m_controller->search(), "kinshasa");
         QTRY_COMPARE(m_list->property("count").toInt(), 2);
         QTRY_COMPARE(tile("inProgressTile").first, 1);
-        press(Qt::Key_Tab);
+        m_app->press(Qt::Key_Tab);
         QTRY_VERIFY(m_list->hasActiveFocus());
-        press(Qt::Key_Backtab);
+        m_app->press(Qt::Key_Backtab);
         QTRY_VERIFY(focusIsIn("search"));
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
         QTRY_VERIFY(m_list->hasActiveFocus());
         QCOMPARE(m_list->property("currentIndex").toInt(), 0);
-        press(Qt::Key_Down);
+        m_app->press(Qt::Key_Down);
         QCOMPARE(m_list->property("currentIndex").toInt(), 1);
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_Return);
         const qint64 second = *m_controller->sites()->siteAt(1).id;
         QTRY_COMPARE(openedSites(), QStringList {"SiteDetailScreen " + QString::number(second)});
-        press(Qt::Key_Up);
-        press(Qt::Key_Up);
+        m_app->press(Qt::Key_Up);
+        m_app->press(Qt::Key_Up);
         QTRY_VERIFY(focusIsIn("search"));
-        press(Qt::Key_Escape);
+        m_app->press(Qt::Key_Escape);
         QCOMPARE(m_app->root()->property("stack").value<QObject *>()->property("depth").toInt(), 1);
     }
 
@@ -381,24 +370,24 @@ private slots:
     void newSiteFromTheKeyboard()
     {
         openSites({});
-        press(Qt::Key_N, Qt::ControlModifier);
+        m_app->press(Qt::Key_N, Qt::ControlModifier);
         QTRY_VERIFY(focusIsIn("name"));
         QCOMPARE(dialog()->property("title").toString(), "Nouveau chantier");
         QCOMPARE(dialog()->property("width").toReal(), 480.0);
-        type("  ");
-        press(Qt::Key_Return);
+        m_app->type("  ");
+        m_app->press(Qt::Key_Return);
         QTRY_COMPARE(text("toast"), "Donnez un nom au chantier.");
         QVERIFY(dialog());
-        type("Villa Tembaro ");
+        m_app->type("Villa Tembaro ");
         for (int field = 0; field < 6; ++field)
-            press(Qt::Key_Tab);
+            m_app->press(Qt::Key_Tab);
         QTRY_VERIFY(focusIsIn("budget"));
-        type("1 234,5");
-        press(Qt::Key_Tab);
+        m_app->type("1 234,5");
+        m_app->press(Qt::Key_Tab);
         QTRY_VERIFY(focusIsIn("currency"));
-        press(Qt::Key_A, Qt::ControlModifier);
-        type(" eur ");
-        press(Qt::Key_Return);
+        m_app->press(Qt::Key_A, Qt::ControlModifier);
+        m_app->type(" eur ");
+        m_app->press(Qt::Key_Return);
         QTRY_VERIFY(!dialog());
 
         const QList<Site> stored = SiteDb::instance().sites();

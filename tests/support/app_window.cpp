@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 
@@ -122,6 +123,17 @@ bool AppWindow::showAndWaitForFrame()
     QSignalSpy frames(&m_window, &QQuickWindow::frameSwapped);
     m_window.show();
     return frames.wait(5000) || !frames.isEmpty();
+}
+
+void AppWindow::press(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(static_cast<QWindow *>(&m_window), Qt::Key(key), modifiers);
+}
+
+void AppWindow::type(const QString &text)
+{
+    for (QChar character : text)
+        QTest::keyClick(static_cast<QWindow *>(&m_window), character.toLatin1());
 }
 
 } // namespace velmor::test

@@ -58,6 +58,11 @@ public:
     // Shows the window and waits for its first frame.
     bool showAndWaitForFrame();
 
+    // A key (with its modifiers) as the person presses it in the window.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // `text` typed key by key (Latin-1 characters).
+    void type(const QString &text);
+
 private:
     QTemporaryDir m_folder;
     QString m_dataFolder;
