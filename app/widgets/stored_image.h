@@ -11,4 +11,8 @@ namespace velmor {
 // readable image, so that the caller shows its placeholder.
 VELMOR_APP_EXPORT QString storedImageAddress(const QString &base64);
 
+// The largest photo a site keeps (a receipt, a report's photo), stored as
+// taken: 4 000 000 bytes, as a person counts 4 Mo, not 4 MiB.
+inline constexpr qsizetype maxSitePhotoBytes = 4'000'000;
+
 } // namespace velmor

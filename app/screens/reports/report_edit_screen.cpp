@@ -226,7 +226,7 @@ QCoro::Task<> ReportEditController::addPhoto()
     int skipped = 0;
     for (const PickedFile &file : std::as_const(files)) {
         // The size first: a heavy file counts as too heavy even once the report is full.
-        if (file.bytes.size() > maxPhotoBytes || m_report.photos.size() >= maxPhotos)
+        if (file.bytes.size() > maxSitePhotoBytes || m_report.photos.size() >= maxPhotos)
             ++skipped;
         else
             m_photos.append(QString::fromLatin1(file.bytes.toBase64()));

@@ -71,7 +71,6 @@ class VELMOR_APP_EXPORT ReportEditController : public QObject
 
 public:
     static constexpr int maxPhotos = 6;
-    static constexpr qsizetype maxPhotoBytes = 4'000'000;
 
     // What the document is made for.
     enum class DocumentUse { preview, share };

@@ -69,7 +69,7 @@ QCoro::Task<> ExpenseForm::pickPhoto()
     const QList<PickedFile> files = co_await m_ui->pickFiles({{}, true}, false);
     if (!self || files.isEmpty())
         co_return;
-    if (files.first().bytes.size() > kMaxPhotoBytes) {
+    if (files.first().bytes.size() > maxSitePhotoBytes) {
         m_ui->toast(QStringLiteral("Photo trop lourde (4 Mo maximum)."));
         co_return;
     }

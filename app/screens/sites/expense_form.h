@@ -35,9 +35,6 @@ class VELMOR_APP_EXPORT ExpenseForm : public QObject
     Q_PROPERTY(QString photoAddress READ photoAddress NOTIFY photoChanged)
 
 public:
-    // A receipt photo holds at most this many bytes (decimal megabytes).
-    static constexpr qsizetype kMaxPhotoBytes = 4'000'000;
-
     explicit ExpenseForm(QObject *parent = nullptr);
 
     // The seven categories, "Matériel" (a new expense's) first, "Divers" last.
@@ -55,7 +52,7 @@ public:
     QString photo() const { return m_photo; }
     QString photoAddress() const;
 
-    // The file dialog for one picture; a file over kMaxPhotoBytes is refused
+    // The file dialog for one picture; a file over maxSitePhotoBytes is refused
     // with a message and the previous photo stays. The bytes are kept as they
     // are: no resizing, no re-encoding.
     QCoro::Task<> pickPhoto();
