@@ -6,7 +6,9 @@ import Velmor
 // A labelled text field in the program's outlined style, 6 units above and
 // below. `text` starts from what the caller gives and follows the typing;
 // `changed` reports every change the person makes. A multi-line field is
-// `maxLines` lines high (it scrolls beyond); maxLines 0 lets it grow.
+// `maxLines` lines high (it scrolls beyond); maxLines 0 lets it grow. A
+// non-empty `error` draws the field in the error colour with that short text
+// under it ("Nombre illisible").
 FocusScope {
     id: root
 
@@ -22,6 +24,8 @@ FocusScope {
     // Shown in an empty single-line field without a label, e.g. "0".
     property string hint
     property int horizontalAlignment: TextInput.AlignLeft
+    // What is wrong with the text, shown under the field; empty when nothing is.
+    property string error
     readonly property bool multiline: keyboardType === Field.Multiline || maxLines !== 1
     readonly property Item editor: loader.item as Item
 
@@ -35,7 +39,7 @@ FocusScope {
     readonly property int verticalPadding: 12
 
     implicitWidth: 220
-    implicitHeight: frame.implicitHeight + 12
+    implicitHeight: frame.implicitHeight + 12 + (errorText.visible ? errorText.implicitHeight : 0)
     activeFocusOnTab: false
 
     function edit(value) {
@@ -54,9 +58,10 @@ FocusScope {
         id: frame
         anchors.fill: parent
         anchors.topMargin: 6
-        anchors.bottomMargin: 6
+        anchors.bottomMargin: 6 + (errorText.visible ? errorText.implicitHeight : 0)
         enabled: root.enabled
         label: root.label
+        error: root.error !== ""
         focused: root.activeFocus
         hovered: hover.hovered
         floating: root.activeFocus || root.text !== ""
@@ -76,6 +81,22 @@ FocusScope {
             focus: true
             sourceComponent: root.multiline ? areaComponent : lineComponent
         }
+    }
+
+    Label {
+        id: errorText
+        objectName: "fieldError"
+        visible: root.error !== ""
+        anchors.top: frame.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 12
+        anchors.rightMargin: 4
+        topPadding: 2
+        text: root.error
+        elide: Label.ElideRight
+        font.pixelSize: Theme.smallSize
+        color: Theme.red
     }
 
     // Qt 6.4 cannot load bound components with a Loader, so the editors reach

@@ -12,6 +12,8 @@ Item {
     property bool floating: false
     property bool focused: false
     property bool hovered: false
+    // Drawn in the error colour: what the box holds cannot be used.
+    property bool error: false
     // Where the label rests inside an empty box (middle of the first line).
     property real restingCenter: Theme.fieldHeight / 2
     default property alias content: contentArea.data
@@ -24,7 +26,8 @@ Item {
         color: Theme.surface
         radius: Theme.fieldRadius
         border.width: root.focused ? 2 : 1
-        border.color: root.focused ? Theme.primary : root.hovered ? Theme.text : Theme.outline
+        border.color: root.error ? Theme.red
+                      : root.focused ? Theme.primary : root.hovered ? Theme.text : Theme.outline
         opacity: root.enabled ? 1 : 0.5
     }
 
@@ -52,7 +55,7 @@ Item {
         width: Math.min(implicitWidth, root.width - 24)
         elide: Label.ElideRight
         font.pixelSize: root.floating ? Theme.smallSize : Theme.bodySize + 1
-        color: root.focused ? Theme.primary : Theme.mutedText
+        color: root.error ? Theme.red : root.focused ? Theme.primary : Theme.mutedText
         opacity: root.enabled ? 1 : 0.5
 
         Behavior on y {
