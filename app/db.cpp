@@ -502,13 +502,9 @@ QList<QuoteWithTotal> AppDb::quotes(const QString &search)
 QList<QuoteWithTotal> AppDb::quotesPage(const QString &search, std::optional<qint64> beforeId,
                                         int limit)
 {
-    // Each quote's materials sum comes from its own lines through their
-    // quote_id index, so a page reads only its own quotes' lines; and the
-    // next page starts below the last id shown (SQLite then seeks to it)
+    // The next page starts below the last id shown (SQLite then seeks to it)
     // rather than counting its way past the rows already shown.
-    QString sql = QStringLiteral("SELECT q.*, (SELECT COALESCE(SUM(i.qty * i.unit_price), 0) "
-                                 "FROM quote_items i WHERE i.quote_id = q.id) AS subtotal "
-                                 "FROM quotes q");
+    QString sql = QStringLiteral("SELECT q.* FROM quotes q");
     QStringList conditions;
     QVariantList args;
     if (!search.isEmpty()) {
@@ -525,14 +521,40 @@ QList<QuoteWithTotal> AppDb::quotesPage(const QString &search, std::optional<qin
     sql += QStringLiteral(" ORDER BY q.id DESC LIMIT ?");
     args << limit;
 
-    return collect<QuoteWithTotal>(sql, args, [](const ColumnMap &row) {
-        Quote quote = Quote::fromMap(row);
-        QuoteItem summary; // a blank line of 1 "pce"
-        summary.unitPrice = row.value(QStringLiteral("subtotal")).toDouble();
-        quote.items = {summary};
-        const double total = quote.total();
-        return QuoteWithTotal {std::move(quote), total};
+    QList<QuoteWithTotal> page = collect<QuoteWithTotal>(sql, args, [](const ColumnMap &row) {
+        return QuoteWithTotal {Quote::fromMap(row), 0};
     });
+    summarizeLines(page);
+    return page;
+}
+
+void AppDb::summarizeLines(QList<QuoteWithTotal> &quotes)
+{
+    // The lines are read by their quote_id index, a bounded number of quotes
+    // at a time, so that a page reads only its own quotes' lines.
+    constexpr qsizetype idsPerRead = 500;
+    QHash<qint64, QList<QuoteItem>> lines;
+    for (qsizetype first = 0; first < quotes.size(); first += idsPerRead) {
+        QVariantList ids;
+        for (qsizetype i = first; i < std::min(first + idsPerRead, quotes.size()); ++i)
+            ids << *quotes.at(i).first.id;
+        const QString sql = QStringLiteral("SELECT quote_id, qty, unit_price FROM quote_items "
+                                           "WHERE quote_id IN (%1)")
+                                .arg(placeholders(ids.size()));
+        forEachRow(sql, ids, [&](const ColumnMap &row) {
+            QuoteItem item;
+            item.qty = row.value(QStringLiteral("qty")).toDouble();
+            item.unitPrice = row.value(QStringLiteral("unit_price")).toDouble();
+            lines[row.value(QStringLiteral("quote_id")).toLongLong()] << item;
+        });
+    }
+    for (auto &[quote, total] : quotes) {
+        quote.items = lines.value(*quote.id);
+        QuoteItem summary; // a blank line of 1 "pce"
+        summary.unitPrice = quote.materials();
+        quote.items = {summary};
+        total = quote.total();
+    }
 }
 
 std::optional<Quote> AppDb::quote(qint64 id)

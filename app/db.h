@@ -228,6 +228,9 @@ private:
     void runSteps(int fromVersion);
     void createTables();
     void upgrade(int fromVersion);
+    // Gives each quote one summary line worth its materials, the sum of its
+    // stored lines rounded as the editor rounds them, and its total.
+    void summarizeLines(QList<QuoteWithTotal> &quotes);
 
     // A prepared statement kept for the life of the connection, executed with `args`.
     QSqlQuery &run(const QString &sql, const QVariantList &args);

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -96,6 +97,53 @@ QString shortestText(double value)
         .replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// Whole digits of a thousands group: the first one to three, the others three.
+bool wellGrouped(const QStringList &groups)
+{
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const qsizetype length = groups.at(i).size();
+        if (i == 0 ? length < 1 || length > 3 : length != 3)
+            return false;
+    }
+    return true;
+}
+
+// Digits and decimal marks as typed ("1.234,5", "2,5", "1,234,567") as digits
+// with at most one decimal point ("1234.5"), or none when the marks cannot
+// be told apart or the thousands are not in groups of three.
+std::optional<std::string> plainMantissa(const QString &typed)
+{
+    const qsizetype lastMark = std::max(typed.lastIndexOf(u'.'), typed.lastIndexOf(u','));
+    QString whole = typed;
+    QString fraction;
+    bool hasDecimals = false;
+    if (lastMark >= 0) {
+        const QChar last = typed.at(lastMark);
+        const QChar other = last == u'.' ? u',' : u'.';
+        const bool repeated = typed.count(last) > 1;
+        if (repeated && typed.contains(other))
+            return std::nullopt;
+        if (!repeated) {
+            whole = typed.left(lastMark);
+            fraction = typed.mid(lastMark + 1);
+            hasDecimals = true;
+        }
+        const QChar grouping = repeated ? last : other;
+        if (whole.contains(grouping)) {
+            const QStringList groups = whole.split(grouping);
+            if (!wellGrouped(groups))
+                return std::nullopt;
+            whole = groups.join(QString());
+        }
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    std::string digits = whole.isEmpty() ? std::string("0") : whole.toStdString();
+    if (hasDecimals && !fraction.isEmpty())
+        digits += '.' + fraction.toStdString();
+    return digits;
+}
+
 // The form the program writes, read without the general ISO-8601 parser: list
 // queries read one per row, and this is several times faster.
 std::optional<QDateTime> storedDateTime(QStringView text)
@@ -169,22 +217,63 @@ QString fieldNum(double value)
     return result;
 }
 
-double parseNum(const QString &text)
+std::optional<double> parseNum(const QString &text, NumberField field)
 {
     QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(' '));
-    cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression decimal(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    if (!decimal.match(cleaned).hasMatch())
-        return 0;
+    if (cleaned.isEmpty())
+        return 0.0;
+    static const QRegularExpression blanks(QStringLiteral("[ \\x{00A0}\\x{202F}]"));
+    cleaned.remove(blanks);
+    if (field == NumberField::percent && cleaned.endsWith(QLatin1Char('%')))
+        cleaned.chop(1);
 
-    std::string ascii = cleaned.toStdString();
-    if (ascii.front() == '+')
-        ascii.erase(0, 1);
+    static const QRegularExpression shape(
+        QStringLiteral("^([+-]?)([0-9.,]*[0-9.,])([eE][+-]?[0-9]+)?$"));
+    const QRegularExpressionMatch parts = shape.match(cleaned);
+    if (!parts.hasMatch())
+        return std::nullopt;
+    const std::optional<std::string> mantissa = plainMantissa(parts.captured(2));
+    if (!mantissa)
+        return std::nullopt;
+
+    const std::string ascii = *mantissa + parts.captured(3).toStdString();
     double value = 0;
     const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    return result.ec == std::errc() && std::isfinite(value) ? value : 0;
+    if (result.ec != std::errc() || result.ptr != ascii.data() + ascii.size()
+        || !std::isfinite(value))
+        return std::nullopt;
+    return parts.captured(1) == QLatin1String("-") ? -value : value;
+}
+
+std::optional<int> parseCount(const QString &text)
+{
+    const std::optional<double> value = parseNum(text);
+    if (!value || *value < 0 || *value > std::numeric_limits<int>::max() || !isWhole(*value))
+        return std::nullopt;
+    return int(*value);
+}
+
+QString numberError(const QString &text, NumberField field)
+{
+    return parseNum(text, field) ? QString() : QStringLiteral("Nombre illisible");
+}
+
+QString daysError(const QString &text)
+{
+    return text.trimmed().isEmpty() || parseCount(text)
+        ? QString()
+        : QStringLiteral("Nombre de jours illisible");
+}
+
+double rounded(int decimals, double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const Digits digits = roundHalfUp(std::fabs(value), std::max(decimals, 0));
+    const std::string text = digits.whole + '.' + digits.fraction;
+    double magnitude = 0;
+    std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    return value < 0 ? -magnitude : magnitude;
 }
 
 QString two(int n)

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace velmor {
 
 // French number style: a blank (U+0020) between thousands, a comma before the
@@ -29,9 +31,32 @@ VELMOR_APP_EXPORT QString qty(double value);
 // whole but rounds to a whole number keeps one decimal ("0,0", "2,0").
 VELMOR_APP_EXPORT QString fieldNum(double value);
 
-// A number typed by the user: blanks ignored, comma or point as decimal
-// separator; anything unreadable (or not finite) gives 0.
-VELMOR_APP_EXPORT double parseNum(const QString &text);
+// What a number field holds: a percentage field also takes a trailing "%".
+enum class NumberField { plain, percent };
+
+// A number typed by the person, or none when the text is not one. Blanks
+// (space, no-break and narrow no-break spaces) are ignored; a comma or a
+// point is the decimal mark. When both appear, the last one is the decimal
+// mark and the other groups thousands ("1.234,50", "1,234.50"); one mark
+// repeated groups thousands ("1.234.567"); groups of thousands must have
+// three digits. An empty text is 0. Everything number(), qty() and fieldNum()
+// write reads back to the value they show.
+VELMOR_APP_EXPORT std::optional<double> parseNum(const QString &text,
+                                                 NumberField field = NumberField::plain);
+
+// A count typed by the person (days), read as parseNum reads numbers; none
+// unless it is a whole number from 0 to 2^31 − 1. An empty text is 0.
+VELMOR_APP_EXPORT std::optional<int> parseCount(const QString &text);
+
+// The short text under a number field whose text parseNum cannot read, or an
+// empty text when it can.
+VELMOR_APP_EXPORT QString numberError(const QString &text, NumberField field = NumberField::plain);
+// The same for a field of days: parseCount reads it, or it is empty.
+VELMOR_APP_EXPORT QString daysError(const QString &text);
+
+// `value` rounded to `decimals` decimals as number() rounds it: number() of
+// the result shows the same digits, and amounts rounded so add up as printed.
+VELMOR_APP_EXPORT double rounded(int decimals, double value);
 
 // `n` padded on the left with "0" to at least 2 characters.
 VELMOR_APP_EXPORT QString two(int n);

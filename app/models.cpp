@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "column_read.h"
+#include "currencies.h"
 #include "format.h"
 
 namespace velmor {
@@ -23,6 +24,11 @@ double percentOrAmount(AmountMode mode, double base, double value)
 AmountMode modeOf(const QString &text)
 {
     return text == kAmount ? AmountMode::amount : AmountMode::percent;
+}
+
+NumberField numberField(AmountMode mode)
+{
+    return mode == AmountMode::percent ? NumberField::percent : NumberField::plain;
 }
 
 QString storedName(AmountMode mode)
@@ -182,47 +188,58 @@ ColumnMap Quote::toMap() const
     };
 }
 
+int Quote::decimals() const
+{
+    return currencyOf(currency).decimals;
+}
+
+double Quote::lineAmount(const QuoteItem &item) const
+{
+    return rounded(decimals(), item.amount());
+}
+
 double Quote::materials() const
 {
     double sum = 0;
     for (const QuoteItem &item : items)
-        sum += item.amount();
-    return sum;
+        sum += lineAmount(item);
+    return rounded(decimals(), sum);
 }
 
 double Quote::labor() const
 {
-    return percentOrAmount(laborMode, materials(), laborValue);
+    return rounded(decimals(), percentOrAmount(laborMode, materials(), laborValue));
 }
 
 double Quote::contingency() const
 {
-    return percentOrAmount(contingencyMode, materials() + labor(), contingencyValue);
+    return rounded(decimals(),
+                   percentOrAmount(contingencyMode, materials() + labor(), contingencyValue));
 }
 
 double Quote::subtotal() const
 {
-    return materials() + labor() + contingency();
+    return rounded(decimals(), materials() + labor() + contingency());
 }
 
 double Quote::discount() const
 {
-    return percentOrAmount(discountMode, materials() + labor() + contingency(), discountValue);
+    return rounded(decimals(), percentOrAmount(discountMode, subtotal(), discountValue));
 }
 
 double Quote::net() const
 {
-    return subtotal() - discount();
+    return rounded(decimals(), subtotal() - discount());
 }
 
 double Quote::tax() const
 {
-    return (subtotal() - discount()) * taxPercent / 100;
+    return rounded(decimals(), net() * taxPercent / 100);
 }
 
 double Quote::total() const
 {
-    return net() + tax();
+    return rounded(decimals(), net() + tax());
 }
 
 Client Client::fromMap(const ColumnMap &map)

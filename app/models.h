@@ -1,6 +1,7 @@
 #pragma once
 
 #include "column_map.h"
+#include "format.h"
 #include "main.h"
 
 #include <QDateTime>
@@ -30,6 +31,8 @@ inline constexpr std::array<DocType, 4> docTypes {DocType::quote, DocType::profo
 
 // `amount` for the text "amount", `percent` for anything else (also a null text).
 VELMOR_APP_EXPORT AmountMode modeOf(const QString &text);
+// How a value given in `mode` is typed: a percentage may end with "%".
+VELMOR_APP_EXPORT NumberField numberField(AmountMode mode);
 // The status stored under `name`; `draft` for any other text.
 VELMOR_APP_EXPORT QuoteStatus quoteStatusOf(const QString &name);
 
@@ -61,7 +64,7 @@ struct VELMOR_APP_EXPORT QuoteItem
     QuoteItem copy() const;
     // A blank designation and a unit price of exactly 0: not saved, not printed.
     bool isEmpty() const;
-    // qty × unitPrice, the line's amount.
+    // qty × unitPrice, the line's amount, unrounded (Quote::lineAmount rounds it).
     double amount() const;
 
     bool operator==(const QuoteItem &other) const = default;
@@ -99,7 +102,15 @@ struct VELMOR_APP_EXPORT Quote
     // The quotes columns in table order, ending with "updated_at" = Clock::now().
     ColumnMap toMap() const;
 
-    // Totals in the quote's currency, unrounded, recomputed on every call.
+    // The decimals of the quote's currency.
+    int decimals() const;
+    // `item`'s amount rounded to the currency's decimals, as printed.
+    double lineAmount(const QuoteItem &item) const;
+
+    // Totals in the quote's currency, recomputed on every call. Each is
+    // rounded to the currency's decimals from amounts rounded so: the line
+    // amounts, labour, contingencies, discount and tax add up to the totals
+    // as printed, to the last cent.
     double materials() const;
     double labor() const;
     double contingency() const;

@@ -66,12 +66,9 @@ QString Settings::get(const QString &key, const QString &fallback) const
     return m_values.value(key, fallback);
 }
 
-double Settings::getNum(const QString &key) const
+double Settings::getNum(const QString &key, NumberField field) const
 {
-    bool ok = false;
-    const double value
-        = get(key).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return parseNum(get(key), field).value_or(0);
 }
 
 void Settings::set(const QString &key, const QString &value)
@@ -112,6 +109,15 @@ std::optional<double> Settings::convert(double amount, const QString &from, cons
     if (r1 <= 0 || r2 <= 0)
         return std::nullopt;
     return amount / r1 * r2;
+}
+
+std::optional<QString> Settings::unreadableRate(const QString &from, const QString &to) const
+{
+    for (const QString &code : {from, to}) {
+        if (code != QLatin1String("USD") && !parseNum(get(QStringLiteral("rate_") + code)))
+            return code;
+    }
+    return std::nullopt;
 }
 
 QString Settings::nextQuoteNumber()

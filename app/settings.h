@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format.h"
 #include "main.h"
 
 #include <QHash>
@@ -31,9 +32,9 @@ public:
     // The stored text, or `fallback` when the key is absent (an empty stored
     // text is returned as it is).
     QString get(const QString &key, const QString &fallback = {}) const;
-    // The stored text read as a decimal number, comma or point; 0 when absent
-    // or unreadable.
-    double getNum(const QString &key) const;
+    // The stored text read as parseNum reads a typed number (a percentage
+    // may end with "%"); 0 when absent or unreadable.
+    double getNum(const QString &key, NumberField field = NumberField::plain) const;
 
     // Memory is changed first; a database error then reaches the caller and
     // the memory keeps the new value.
@@ -46,8 +47,11 @@ public:
     // Units of `code` for one US dollar: 1 for USD, 0 when no rate is set.
     double rate(const QString &code) const;
     // `amount` in `from` converted to `to` through the dollar; none when a
-    // rate is missing or not positive.
+    // rate is missing, unreadable or not positive.
     std::optional<double> convert(double amount, const QString &from, const QString &to) const;
+    // Which of `from` and `to` has a rate stored that cannot be read (an
+    // earlier version stored rates as typed); none when neither has.
+    std::optional<QString> unreadableRate(const QString &from, const QString &to) const;
 
     // The next quote number of the current year, e.g. DEV-2026-0042. The
     // number is consumed at once, whether or not a quote is saved with it.

@@ -351,11 +351,18 @@ private slots:
                                << ""
                                << "2.75"
                                << "m" << true << 2.75 << "m";
+        QTest::newRow("points group thousands") << "Prise"
+                                                << ""
+                                                << ""
+                                                << "1.250,50"
+                                                << "m" << true << 1250.5 << "m";
+        // The dialog stays open on the marked price until it is mended or
+        // cancelled: nothing is stored at 0.
         QTest::newRow("unreadable price") << "Prise"
                                           << ""
                                           << ""
-                                          << "abc"
-                                          << "m" << true << 0.0 << "m";
+                                          << "12 €"
+                                          << "m" << false << 0.0 << "";
         QTest::newRow("trimmed") << "  Prise  "
                                  << " P1 "
                                  << " Électricité "
@@ -384,6 +391,7 @@ private slots:
             form.setProperty("category", category);
             form.setProperty("price", price);
             form.setProperty("unit", unit);
+            QCOMPARE(form.priceError().isEmpty(), price != "12 €");
         };
         QCoro::waitFor(m_catalog->newArticle());
         const QList<Product> products = AppDb::instance().products();

@@ -546,6 +546,33 @@ private slots:
         QCOMPARE(list.at(1).second, 319.0);
     }
 
+    // The list's total of a quote is the editor's, to the cent: its lines are
+    // rounded as the editor rounds them, also past one read of lines.
+    void quoteListTotalsMatchTheEditor()
+    {
+        TempStore store;
+        QList<Quote> saved;
+        const QStringList currencies {QStringLiteral("USD"), QStringLiteral("CDF"),
+                                      QStringLiteral("TND")};
+        for (int i = 0; i < 510; ++i) {
+            Quote quote = newQuote(QStringLiteral("DEV-2026-%1").arg(i));
+            quote.currency = currencies.at(i % currencies.size());
+            for (int j = 0; j < 1 + i % 4; ++j)
+                quote.items << line(QStringLiteral("Câble"), 3, 0.333 + j * 1.005);
+            quote.laborValue = 16;
+            quote.taxPercent = 16;
+            AppDb::instance().saveQuote(quote);
+            saved.prepend(quote);
+        }
+
+        const QList<QuoteWithTotal> list = AppDb::instance().quotes();
+        QCOMPARE(list.size(), saved.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QCOMPARE(list.at(i).first.id, saved.at(i).id);
+            QVERIFY2(list.at(i).second == saved.at(i).total(), qPrintable(saved.at(i).number));
+        }
+    }
+
     void quoteListSearch_data()
     {
         QTest::addColumn<QString>("search");

@@ -24,6 +24,8 @@ private slots:
     void fieldNum();
     void parseNum_data();
     void parseNum();
+    void rounded_data();
+    void rounded();
     void two_data();
     void two();
     void fmtDate();
@@ -74,6 +76,13 @@ void TestFormat::number()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(velmor::number(decimals, value), expected);
+    // What it writes reads back to the value it shows, also with the blanks
+    // another program may put between thousands.
+    for (const QChar blank : {u' ', u'\u00A0', u'\u202F'}) {
+        const std::optional<double> read
+            = velmor::parseNum(QString(expected).replace(QLatin1Char(' '), blank));
+        QVERIFY2(read && *read == velmor::rounded(decimals, value), qPrintable(expected));
+    }
 }
 
 void TestFormat::money_data()
@@ -100,6 +109,9 @@ void TestFormat::money()
     QFETCH(QString, code);
     QFETCH(QString, expected);
     QCOMPARE(velmor::money(value, code), expected);
+    // The amount before the code reads back to the value it shows.
+    const QString amount = expected.left(expected.lastIndexOf(QLatin1Char(' ')));
+    QVERIFY(velmor::parseNum(amount) == velmor::rounded(currencyOf(code).decimals, value));
 }
 
 void TestFormat::currencyTable()
@@ -170,43 +182,104 @@ void TestFormat::fieldNum()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(velmor::fieldNum(value), expected);
+    QVERIFY(velmor::parseNum(expected) == velmor::rounded(4, value)); // reads back to what it shows
 }
 
 void TestFormat::parseNum_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("expected");
+    QTest::addColumn<bool>("percentField");
+    QTest::addColumn<std::optional<double>>("expected");
+    const std::optional<double> refused;
 
-    QTest::newRow("grouped with comma") << " 1 234,5  " << 1234.5;
-    QTest::newRow("number() text") << "1 234 567,89" << 1234567.89;
-    QTest::newRow("comma") << "2,5" << 2.5;
-    QTest::newRow("point") << "2.5" << 2.5;
-    QTest::newRow("whole") << "1250" << 1250.0;
-    QTest::newRow("negative") << "-3,25" << -3.25;
-    QTest::newRow("plus sign") << "+4" << 4.0;
-    QTest::newRow("leading comma") << ",5" << 0.5;
-    QTest::newRow("trailing comma") << "5," << 5.0;
-    QTest::newRow("exponent") << "1e3" << 1000.0;
-    QTest::newRow("tabs and newlines around") << "\t7\n" << 7.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("blanks only") << "   " << 0.0;
-    QTest::newRow("letters") << "abc" << 0.0;
-    QTest::newRow("trailing letters") << "12 kg" << 0.0;
-    QTest::newRow("point as thousands separator") << "1.234,5" << 0.0;
-    QTest::newRow("two commas") << "1,2,3" << 0.0;
-    QTest::newRow("lone sign") << "-" << 0.0;
-    QTest::newRow("overflow") << "1e999" << 0.0;
-    QTest::newRow("not a number") << "NaN" << 0.0;
-    QTest::newRow("infinity") << "inf" << 0.0;
-    QTest::newRow("hexadecimal") << "0x10" << 0.0;
-    QTest::newRow("other digits") << QStringLiteral("١٢") << 0.0;
+    QTest::newRow("grouped with comma") << " 1 234,5  " << false << std::optional(1234.5);
+    QTest::newRow("number() text") << "1 234 567,89" << false << std::optional(1234567.89);
+    QTest::newRow("comma") << "2,5" << false << std::optional(2.5);
+    QTest::newRow("point") << "2.5" << false << std::optional(2.5);
+    QTest::newRow("whole") << "1250" << false << std::optional(1250.0);
+    QTest::newRow("negative") << "-3,25" << false << std::optional(-3.25);
+    QTest::newRow("plus sign") << "+4" << false << std::optional(4.0);
+    QTest::newRow("leading comma") << ",5" << false << std::optional(0.5);
+    QTest::newRow("trailing comma") << "5," << false << std::optional(5.0);
+    QTest::newRow("exponent") << "1e3" << false << std::optional(1000.0);
+    QTest::newRow("exponent with comma") << "2,5E-1" << false << std::optional(0.25);
+    QTest::newRow("tabs and newlines around") << "\t7\n" << false << std::optional(7.0);
+    QTest::newRow("empty") << "" << false << std::optional(0.0);
+    QTest::newRow("blanks only") << "   " << false << std::optional(0.0);
+
+    // Blanks people and other programs put between thousands.
+    QTest::newRow("no-break space")
+        << QStringLiteral("2\u00A0850") << false << std::optional(2850.0);
+    QTest::newRow("narrow no-break space")
+        << QStringLiteral("1\u202F234,50") << false << std::optional(1234.5);
+    QTest::newRow("ordinary space") << "2 850" << false << std::optional(2850.0);
+    // Both marks: the last one is the decimal mark.
+    QTest::newRow("point groups, comma decimals") << "1.234,50" << false << std::optional(1234.5);
+    QTest::newRow("comma groups, point decimals") << "1,234.50" << false << std::optional(1234.5);
+    QTest::newRow("points group millions") << "1.234.567,8" << false << std::optional(1234567.8);
+    QTest::newRow("one mark repeated groups") << "1.234.567" << false << std::optional(1234567.0);
+    QTest::newRow("one mark once is the decimal mark") << "1.234" << false << std::optional(1.234);
+    QTest::newRow("percent field") << "16 %" << true << std::optional(16.0);
+    QTest::newRow("percent field, no blank") << "2,5%" << true << std::optional(2.5);
+    QTest::newRow("percent field, plain number") << "16" << true << std::optional(16.0);
+
+    QTest::newRow("letters") << "abc" << false << refused;
+    QTest::newRow("trailing letters") << "12 kg" << false << refused;
+    QTest::newRow("percent sign in a plain field") << "16 %" << false << refused;
+    QTest::newRow("percent sign alone") << "%" << true << refused;
+    QTest::newRow("percent sign first") << "%16" << true << refused;
+    QTest::newRow("groups of two") << "1.23,5" << false << refused;
+    QTest::newRow("group of four") << "1.2345,5" << false << refused;
+    QTest::newRow("grouping after the decimal mark") << "1,5.234.567" << false << refused;
+    QTest::newRow("two commas, not thousands") << "1,2,3" << false << refused;
+    QTest::newRow("mark alone") << "," << false << refused;
+    QTest::newRow("lone sign") << "-" << false << refused;
+    QTest::newRow("two signs") << "+-5" << false << refused;
+    QTest::newRow("overflow") << "1e999" << false << refused;
+    QTest::newRow("not a number") << "NaN" << false << refused;
+    QTest::newRow("infinity") << "inf" << false << refused;
+    QTest::newRow("hexadecimal") << "0x10" << false << refused;
+    QTest::newRow("other digits") << QStringLiteral("١٢") << false << refused;
 }
 
 void TestFormat::parseNum()
 {
     QFETCH(QString, text);
+    QFETCH(bool, percentField);
+    QFETCH(std::optional<double>, expected);
+    const std::optional<double> read
+        = velmor::parseNum(text, percentField ? NumberField::percent : NumberField::plain);
+    QCOMPARE(read.has_value(), expected.has_value());
+    if (expected)
+        QCOMPARE(*read, *expected);
+    QCOMPARE(numberError(text, percentField ? NumberField::percent : NumberField::plain).isEmpty(),
+             expected.has_value());
+}
+
+void TestFormat::rounded_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("half up") << 2 << 0.125 << 0.13;
+    QTest::newRow("below the half it is written as") << 2 << 1.005 << 1.0;
+    QTest::newRow("a third") << 2 << 0.333 * 3 << 1.0;
+    QTest::newRow("no decimals") << 0 << 1234.5 << 1235.0;
+    QTest::newRow("three decimals") << 3 << 2.0005 << 2.001;
+    QTest::newRow("negative half away from zero") << 2 << -0.125 << -0.13;
+    QTest::newRow("sum with a binary tail") << 2 << 0.1 + 0.2 << 0.3;
+}
+
+void TestFormat::rounded()
+{
+    QFETCH(int, decimals);
+    QFETCH(double, value);
     QFETCH(double, expected);
-    QCOMPARE(velmor::parseNum(text), expected);
+    QCOMPARE(velmor::rounded(decimals, value), expected);
+    // The rounded value prints as the value itself does.
+    QCOMPARE(velmor::number(decimals, velmor::rounded(decimals, value)),
+             velmor::number(decimals, value));
 }
 
 void TestFormat::two_data()

@@ -27,6 +27,12 @@ QuoteItem line(double qty, double unitPrice, const QString &designation = QStrin
     return item;
 }
 
+// A printed amount in units of its last decimal ("1 122,97" is 112297).
+qint64 printedUnits(const QString &printed)
+{
+    return QString(printed).remove(QLatin1Char(' ')).remove(QLatin1Char(',')).toLongLong();
+}
+
 const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 30, 15, 250));
 
 } // namespace
@@ -42,6 +48,8 @@ private slots:
     void totals_data();
     void totals();
     void totalsFollowChanges();
+    void totalsAddUpAsPrinted_data();
+    void totalsAddUpAsPrinted();
     void isEmpty_data();
     void isEmpty();
     void columnMapKeepsOrder();
@@ -76,10 +84,10 @@ void TestModels::totals_data()
 
     QTest::newRow("all in percent")
         << twoLines << pc << 10.0 << pc << 5.0 << pc << 10.0 << 16.0
-        << QList<double> {250, 25, 13.75, 288.75, 28.875, 259.875, 41.58, 301.455};
+        << QList<double> {250, 25, 13.75, 288.75, 28.88, 259.87, 41.58, 301.45};
     QTest::newRow("labour and discount as amounts")
         << twoLines << am << 30.0 << pc << 5.0 << am << 20.0 << 16.0
-        << QList<double> {250, 30, 14, 294, 20, 274, 43.84, 317.84000000000003};
+        << QList<double> {250, 30, 14, 294, 20, 274, 43.84, 317.84};
     QTest::newRow("contingencies as an amount")
         << twoLines << pc << 0.0 << am << 7.5 << pc << 0.0 << 0.0
         << QList<double> {250, 0, 7.5, 257.5, 0, 257.5, 0, 257.5};
@@ -92,14 +100,10 @@ void TestModels::totals_data()
     QTest::newRow("empty line adds nothing")
         << QList<QuoteItem> {line(1, 40), line(7, 0, QString())} << pc << 0.0 << pc << 0.0 << pc
         << 0.0 << 0.0 << QList<double> {40, 0, 0, 40, 0, 40, 0, 40};
-    // Values chosen so that another order of operations changes the last bits:
-    // lines summed left to right, multiplication before the division by 100.
-    QTest::newRow("order of operations")
+    // Each amount is rounded to the cent before the next one is made of it.
+    QTest::newRow("rounded at each step")
         << QList<QuoteItem> {line(1, 0.1), line(1, 0.2), line(1, 0.3)} << pc << 17.0 << pc << 2.5
-        << pc << 33.0 << 20.0
-        << QList<double> {
-               0.6000000000000001, 0.10200000000000001, 0.01755,  0.71955, 0.23745150000000004,
-               0.4820985,          0.09641970000000001, 0.5785182};
+        << pc << 33.0 << 20.0 << QList<double> {0.6, 0.1, 0.02, 0.72, 0.24, 0.48, 0.1, 0.58};
 }
 
 void TestModels::totals()
@@ -145,6 +149,64 @@ void TestModels::totalsFollowChanges()
     quote.laborMode = AmountMode::amount;
     quote.laborValue = 50;
     QCOMPARE(quote.total(), 385.0);
+}
+
+void TestModels::totalsAddUpAsPrinted_data()
+{
+    QTest::addColumn<Quote>("quote");
+
+    const auto lines = [](int count, double qty, double unitPrice) {
+        QList<QuoteItem> items;
+        for (int i = 0; i < count; ++i)
+            items << line(qty, unitPrice);
+        return items;
+    };
+    const auto quoteOf = [](const QList<QuoteItem> &items, const QString &currency) {
+        Quote quote;
+        quote.items = items;
+        quote.currency = currency;
+        quote.taxPercent = 16;
+        return quote;
+    };
+
+    QTest::newRow("thirds") << quoteOf(lines(40, 3, 0.333), QStringLiteral("USD"));
+    Quote percentages = quoteOf(lines(7, 3, 0.335) + lines(5, 1, 1.005) + lines(9, 7, 1.115),
+                                QStringLiteral("USD"));
+    percentages.laborValue = 12.5;
+    percentages.contingencyValue = 3;
+    percentages.discountValue = 7.5;
+    QTest::newRow("percentages everywhere") << percentages;
+    Quote amounts = quoteOf(lines(11, 1.5, 2.675), QStringLiteral("EUR"));
+    amounts.laborMode = AmountMode::amount;
+    amounts.laborValue = 10.555;
+    amounts.contingencyMode = AmountMode::amount;
+    amounts.contingencyValue = 0.005;
+    amounts.discountMode = AmountMode::amount;
+    amounts.discountValue = 1.115;
+    QTest::newRow("amounts with more decimals than the currency") << amounts;
+    Quote francs = quoteOf(lines(13, 2.5, 333.3), QStringLiteral("CDF"));
+    francs.laborValue = 16;
+    francs.discountValue = 16;
+    QTest::newRow("currency without decimals") << francs;
+    Quote dinars = quoteOf(lines(17, 0.3, 1.0005), QStringLiteral("TND"));
+    dinars.contingencyValue = 16;
+    QTest::newRow("currency with three decimals") << dinars;
+}
+
+void TestModels::totalsAddUpAsPrinted()
+{
+    QFETCH(Quote, quote);
+    const int decimals = quote.decimals();
+    const auto printed = [&](double amount) { return printedUnits(number(decimals, amount)); };
+
+    qint64 lineSum = 0;
+    for (const QuoteItem &item : std::as_const(quote.items))
+        lineSum += printed(quote.lineAmount(item));
+    QCOMPARE(lineSum, printed(quote.materials()));
+    QCOMPARE(printed(quote.materials()) + printed(quote.labor()) + printed(quote.contingency()),
+             printed(quote.subtotal()));
+    QCOMPARE(printed(quote.subtotal()) - printed(quote.discount()), printed(quote.net()));
+    QCOMPARE(printed(quote.net()) + printed(quote.tax()), printed(quote.total()));
 }
 
 void TestModels::isEmpty_data()

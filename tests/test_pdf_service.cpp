@@ -278,7 +278,7 @@ private slots:
                             "Imprévus (5 %) 13,75 USD",
                             "Sous-total HT 288,75 USD",
                             "Remise (10 %) - 28,88 USD",
-                            "Net HT 259,88 USD",
+                            "Net HT 259,87 USD",
                             "TVA (16 %) 41,58 USD",
                             "TOTAL TTC 301,45 USD"}
             << QStringList {};
@@ -288,7 +288,7 @@ private slots:
         QTest::newRow("discount without tax")
             << untaxed
             << QStringList {"Sous-total 288,75 USD", "Remise (10 %) - 28,88 USD",
-                            "TOTAL 259,88 USD"}
+                            "TOTAL 259,87 USD"}
             << QStringList {"Net HT", "TVA", "Sous-total HT", "TOTAL TTC"};
 
         Quote taxOnly = quote();

@@ -164,21 +164,27 @@ private slots:
         QTest::addColumn<int>("days");
         QTest::newRow("whole") << "60" << 60;
         QTest::newRow("blanks around") << " 15 " << 15;
-        QTest::newRow("decimal") << "12,5" << 30;
-        QTest::newRow("letters") << "un mois" << 30;
+        QTest::newRow("grouped") << "1 000" << 1000;
+        QTest::newRow("decimal") << "12,5" << -1;
+        QTest::newRow("letters") << "un mois" << -1;
+        QTest::newRow("negative") << "-5" << -1;
         QTest::newRow("empty") << "" << 30;
     }
 
+    // A validity is a whole number of days; an empty field means 30. One
+    // that cannot be read is marked and refused, never stored as 30; stored
+    // so by an earlier version, a new quote takes 30.
     void validityIsAWholeNumber()
     {
         QFETCH(QString, text);
         QFETCH(int, days);
         Settings::instance().set("validity_days", text);
-        QCOMPARE(editor()->quote().validityDays, days);
+        QCOMPARE(editor()->quote().validityDays, days < 0 ? 30 : days);
         auto controller = editorOn({});
         controller->setValidity(text);
-        QVERIFY(controller->save(true));
-        QCOMPARE(stored(*controller->quote().id).validityDays, days);
+        QCOMPARE(controller->validityError().isEmpty(), days >= 0);
+        QCOMPARE(controller->save(true), days >= 0);
+        QCOMPARE(stored(*controller->quote().id).validityDays, days < 0 ? 30 : days);
     }
 
     void copyKeepsTheContentAndRenewsTheRest()
@@ -558,8 +564,12 @@ private slots:
                                       << " 1 000,5 " << 12.0 << 1000.5 << "12 006,00 USD";
         QTest::newRow("point") << "0.5"
                                << "3.25" << 0.5 << 3.25 << "1,63 USD";
-        QTest::newRow("not numbers") << "deux"
-                                     << "abc" << 0.0 << 0.0 << "0,00 USD";
+        QTest::newRow("points group thousands") << "1"
+                                                << "1.234,50" << 1.0 << 1234.5 << "1 234,50 USD";
+        QTest::newRow("commas group thousands") << "2"
+                                                << "1,234.50" << 2.0 << 1234.5 << "2 469,00 USD";
+        QTest::newRow("no-break spaces") << QStringLiteral("1\u00A0000") << QStringLiteral("0,5")
+                                         << 1000.0 << 0.5 << "500,00 USD";
         QTest::newRow("blank") << ""
                                << "" << 0.0 << 0.0 << "0,00 USD";
     }
@@ -585,6 +595,76 @@ private slots:
         QCOMPARE(field(*controller, 0, QuoteLinesModel::QuantityRole), quantity);
         QCOMPARE(field(*controller, 0, QuoteLinesModel::AmountRole), amount);
         QCOMPARE(controller->totals()->materials(), amount);
+    }
+
+    // A number that cannot be read is marked where it was typed, no total is
+    // made of the value behind it, and nothing is stored or converted until
+    // it is mended.
+    void unreadableNumbersAreRefusedOutLoud_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("mended"); // what was meant
+        QTest::addColumn<QString>("message");
+        QTest::newRow("quantity") << "quantity"
+                                  << "10"
+                                  << "Corrigez la quantité de la ligne 2 : ce n’est pas un nombre "
+                                     "lisible.";
+        QTest::newRow("price")
+            << "price"
+            << "1,5"
+            << "Corrigez le prix de la ligne 2 : ce n’est pas un nombre lisible.";
+        QTest::newRow("labour") << "labor"
+                                << "10"
+                                << "Corrigez la main-d’œuvre : ce n’est pas un nombre lisible.";
+        QTest::newRow("tax") << "tax"
+                             << "16"
+                             << "Corrigez la taxe : ce n’est pas un nombre lisible.";
+    }
+
+    void unreadableNumbersAreRefusedOutLoud()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, mended);
+        QFETCH(QString, message);
+        Settings::instance().set("rate_EUR", "0,8");
+        auto controller = editorOn({line("Prise", 2, 5), line("Câble", 10, 1.5)});
+        QuoteTotals *totals = controller->totals();
+        const auto mend = [&](const QString &text) {
+            if (where == "quantity")
+                type(*controller, 1, QuoteLinesModel::QuantityRole, text);
+            else if (where == "price")
+                type(*controller, 1, QuoteLinesModel::PriceRole, text);
+            else if (where == "labor")
+                totals->setLaborValue(text);
+            else
+                totals->setTaxPercent(text);
+        };
+        mend("1O"); // a letter O for a zero
+        const QString lineError = field(*controller, 1,
+                                        where == "quantity" ? QuoteLinesModel::QuantityErrorRole
+                                                            : QuoteLinesModel::PriceErrorRole);
+        const bool onTheLine = where == "quantity" || where == "price";
+        QCOMPARE(lineError, onTheLine ? "Nombre illisible" : "");
+        QCOMPARE(field(*controller, 1, QuoteLinesModel::AmountRole), onTheLine ? "—" : "15,00 USD");
+        QCOMPARE(totals->laborError(), where == "labor" ? "Nombre illisible" : "");
+        QCOMPARE(totals->taxError(), where == "tax" ? "Nombre illisible" : "");
+        QCOMPARE(totals->materials(), "—");
+        QCOMPARE(totals->total(), "—");
+
+        QSignalSpy closed(controller.get(), &QuoteEditController::closeRequested);
+        controller->saveClicked();
+        controller->leave();
+        QCOMPARE(m_ui->toasts, QStringList({message, message}));
+        QVERIFY(closed.isEmpty());
+        QCOMPARE(stored(*controller->quote().id).items.at(1).qty, 10.0);
+        QCoro::waitFor(controller->changeCurrency("EUR"));
+        QCOMPARE(controller->quote().currency, "USD");
+        QCOMPARE(controller->quote().items.at(0).unitPrice, 5.0);
+
+        mend(mended);
+        QCOMPARE(totals->materials(), "25,00 USD");
+        controller->leave();
+        QCOMPARE(closed.size(), 1);
     }
 
     void typingMarksTheQuoteChanged()
@@ -918,8 +998,13 @@ private slots:
         QVERIFY(controller->isDirty());
         totals->setLaborMode(QuoteTotals::Percent);
         QCOMPARE(totals->labor(), "20,00 USD");
-        totals->setContingencyValue("abc");
-        QCOMPARE(totals->contingency(), "0,00 USD");
+        totals->setTaxPercent("16 %");
+        QCOMPARE(totals->taxError(), QString());
+        QCOMPARE(totals->total(), "242,44 USD");
+        totals->setTaxPercent("");
+        totals->setContingencyValue("2,5%");
+        QCOMPARE(totals->contingency(), "5,50 USD");
+        totals->setContingencyValue("");
         QCOMPARE(totals->subtotal(), "220,00 USD");
         QCOMPARE(totals->total(), "209,00 USD");
         controller->leave();

@@ -63,7 +63,8 @@ private slots:
         m_store.reset();
     }
 
-    // The site takes the quote's names, its total as budget, its currency.
+    // The site takes the quote's names, its total as budget (as printed: in
+    // francs, the line of 234,5 counts 235), its currency.
     void createSite_data()
     {
         QTest::addColumn<QString>("subject");
@@ -82,7 +83,7 @@ private slots:
         QTest::newRow("after the client, without decimals")
             << ""
             << "Hôtel du Lac"
-            << "XAF" << 0.0 << "Chantier Hôtel du Lac" << 1234.5
+            << "XAF" << 0.0 << "Chantier Hôtel du Lac" << 1235.0
             << "Chantier créé. Budget : 1 235 XAF.";
         QTest::newRow("after the number") << ""
                                           << ""

@@ -275,6 +275,28 @@ private slots:
         QCOMPARE(controller->quote().items[2].designation, "Tube");
     }
 
+    // A price that cannot be read is outlined on its line, whose amount cell
+    // says why, and the total shows no figure until it is mended.
+    void anUnreadablePriceIsMarkedOnItsLine()
+    {
+        start({1000, 800});
+        if (!openTwoLineQuote())
+            return;
+        QTRY_COMPARE(shown(m_sheet, "price").size(), 2);
+        QQuickItem *price = shown(m_sheet, "price").last();
+        price->forceActiveFocus();
+        m_app->press(Qt::Key_A, Qt::ControlModifier);
+        m_app->type("2,5 e");
+        QVERIFY(price->property("error").toBool());
+        QCOMPARE(shown(m_sheet, "amount").last()->property("text").toString(), "Nombre illisible");
+        QCOMPARE(m_app->find("total")->property("amount").toString(), "—");
+
+        m_app->press(Qt::Key_Backspace);
+        m_app->press(Qt::Key_Backspace);
+        QVERIFY(!price->property("error").toBool());
+        QVERIFY(m_app->find("total")->property("amount").toString().endsWith(" USD"));
+    }
+
     void choosingASuggestionFillsTheLine()
     {
         start({1000, 800});
@@ -655,6 +677,12 @@ private slots:
         shoot("quote-narrow");
         m_sheet->setProperty("contentY", 720);
         shoot("quote-narrow-totals");
+        shown(m_sheet, "price").first()->forceActiveFocus();
+        m_app->type(" e");
+        QMetaObject::invokeMethod(m_sheet, "positionViewAtBeginning");
+        shoot("quote-narrow-unreadable");
+        m_app->press(Qt::Key_Backspace);
+        m_app->press(Qt::Key_Backspace);
         m_app->window().resize(1280, 900);
         QTest::qWait(100);
 

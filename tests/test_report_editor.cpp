@@ -190,7 +190,8 @@ private slots:
         QTest::newRow("comma") << ReportType::work << "2,5" << 2.5 << "Surcharge";
         QTest::newRow("point and blanks")
             << ReportType::intervention << " 1 234.5 " << 1234.5 << "Surcharge";
-        QTest::newRow("unreadable") << ReportType::work << "deux" << 0.0 << "Surcharge";
+        QTest::newRow("points group thousands")
+            << ReportType::work << "1.234,5" << 1234.5 << "Surcharge";
         QTest::newRow("observation keeps hidden fields")
             << ReportType::observation << "4" << 4.0 << "Court-circuit";
     }
@@ -217,6 +218,22 @@ private slots:
         QCOMPARE(saved.faultType, faultType);
         QCOMPARE(saved.description, "Disjoncteur chaud au toucher.");
         QVERIFY(m_ui->toasts.isEmpty());
+    }
+
+    // Hours that cannot be read are marked and refused out loud: the report
+    // keeps its stored hours and the editor stays open.
+    void unreadableHoursAreRefused()
+    {
+        SiteReport report = newReport(ReportType::work);
+        report.hours = 4;
+        SiteDb::instance().saveReport(report);
+        auto editor = editorOn(report);
+        editor->setHours(QStringLiteral("deux"));
+        QCOMPARE(editor->hoursError(), "Nombre illisible");
+        QVERIFY(!editor->save(true));
+        QCOMPARE(m_ui->toasts, QStringList {"Les heures ne sont pas un nombre lisible (ex. 2,5)."});
+        QCOMPARE(stored(*report.id).hours, 4.0);
+        QVERIFY(editor->isDirty());
     }
 
     void faultTypesOfferedForTheText_data()

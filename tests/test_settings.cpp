@@ -136,16 +136,21 @@ private slots:
         QTest::newRow("blanks around") << "  7 " << 7.0;
         QTest::newRow("letters") << "abc" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
-        QTest::newRow("blank inside") << "1 000" << 0.0;
+        QTest::newRow("blank inside") << "1 000" << 1000.0;
+        QTest::newRow("no-break blank inside") << QStringLiteral("2\u00A0850") << 2850.0;
+        QTest::newRow("points group thousands") << "1.234,5" << 1234.5;
+        QTest::newRow("percent sign") << "16 %" << 16.0;
         QTest::newRow("not finite") << "inf" << 0.0;
     }
+    // Stored numbers are read as typed numbers are; a percentage may end
+    // with "%" where the setting is one.
     void getNum()
     {
         QFETCH(QString, text);
         QFETCH(double, value);
         TempStore store;
-        settings().set("labor_value", text);
-        QCOMPARE(settings().getNum("labor_value"), value);
+        settings().set("tax_percent", text);
+        QCOMPARE(settings().getNum("tax_percent", NumberField::percent), value);
         QCOMPARE(settings().getNum("absent_key"), 0.0);
     }
 
@@ -172,6 +177,12 @@ private slots:
                                        << "EUR" << std::optional<double>();
         QTest::newRow("source rate missing") << rates << 1.0 << "XOF"
                                              << "EUR" << std::optional<double>();
+        QTest::newRow("rate typed with a blank")
+            << Settings::Entries {{"rate_CDF", "2 850"}} << 2.0 << "USD"
+            << "CDF" << std::optional(5700.0);
+        QTest::newRow("rate unreadable")
+            << Settings::Entries {{"rate_CDF", "2850 FC"}} << 2.0 << "USD"
+            << "CDF" << std::optional<double>();
     }
     void convert()
     {
@@ -183,6 +194,10 @@ private slots:
         TempStore store;
         settings().setMany(rates);
         QCOMPARE(settings().convert(amount, from, to), result);
+        // A stored rate that cannot be read is told apart from a missing one.
+        const bool unreadable = QTest::currentDataTag() == QByteArray("rate unreadable");
+        QCOMPARE(settings().unreadableRate(from, to),
+                 unreadable ? std::optional<QString>("CDF") : std::nullopt);
     }
 
     void quoteNumbersRestartEachYear()

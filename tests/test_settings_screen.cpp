@@ -220,9 +220,9 @@ private slots:
         QTest::newRow("rate with comma") << "rate_CDF"
                                          << "2 800,5"
                                          << "2 800,5";
-        QTest::newRow("not a number") << "tax_percent"
-                                      << "seize"
-                                      << "seize";
+        QTest::newRow("tax with its percent sign") << "tax_percent"
+                                                   << "16 %"
+                                                   << "16 %";
         QTest::newRow("emptied prefix") << "quote_prefix"
                                         << " "
                                         << "";
@@ -290,6 +290,65 @@ private slots:
 
     // The reason reaches the person; nothing of the batch is in the file, and
     // the page keeps the edits as unsaved.
+    // A number field that cannot be read is marked, and the save is refused
+    // naming it: nothing of the batch is stored.
+    void unreadableNumbersAreNotSaved_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("rate") << "rate_CDF"
+                              << "2850 FC"
+                              << "Taux CDF";
+        QTest::newRow("tax") << "tax_percent"
+                             << "seize"
+                             << "Taux de taxe";
+        QTest::newRow("labour") << "labor_value"
+                                << "10 $"
+                                << "Main-d’œuvre";
+        QTest::newRow("contingencies") << "contingency_value"
+                                       << "5%%"
+                                       << "Imprévus";
+    }
+
+    void unreadableNumbersAreNotSaved()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        auto controller = page();
+        QSignalSpy errorsChanged(controller.get(), &SettingsController::errorsChanged);
+        controller->edit("company_name", "Volta SARL");
+        controller->edit(key, typed);
+        QVERIFY(!errorsChanged.isEmpty());
+        QCOMPARE(controller->errors(), QVariantMap({{key, "Nombre illisible"}}));
+        QVERIFY(!controller->saveAll());
+        QCOMPARE(m_ui->toasts,
+                 QStringList {QStringLiteral("Nombre illisible dans «\u00A0%1\u00A0» : "
+                                             "rien n’est enregistré.")
+                                  .arg(named)});
+        QCOMPARE(stored("company_name"), "Mon entreprise");
+        QVERIFY(controller->isDirty());
+    }
+
+    // A number an earlier version stored as typed shows as unreadable at once.
+    void storedUnreadableRateIsMarked()
+    {
+        Settings::instance().set("rate_EUR", "0,92 €");
+        auto controller = page();
+        QCOMPARE(controller->errors(), QVariantMap({{"rate_EUR", "Nombre illisible"}}));
+    }
+
+    // "10 %" is a percentage: read as labour in percent, refused as an amount.
+    void theModeDecidesWhetherAPercentSignIsRead()
+    {
+        auto controller = page();
+        controller->edit("labor_value", "10 %");
+        QVERIFY(controller->errors().isEmpty());
+        controller->setLaborMode(1);
+        QCOMPARE(controller->errors(), QVariantMap({{"labor_value", "Nombre illisible"}}));
+    }
+
     void aRefusedSaveIsTold()
     {
         refuseWritesOf("footer_note");

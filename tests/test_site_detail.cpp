@@ -412,7 +412,7 @@ private slots:
         form.setProperty("description", "  Ciment 50 kg  ");
         form.setProperty("amount", "1 234,5");
         form.setProperty("categoryIndex", 2);
-        form.accept();
+        QVERIFY(form.accept());
         m_ui->openAnswers["ExpenseDialog"] << form.expense();
         QCoro::waitFor(m_detail->editExpense());
         QCOMPARE(titles(m_detail->expenseRows()), QStringList {"Ciment 50 kg"});
@@ -445,7 +445,8 @@ private slots:
     }
 
     // The expense dialog opens on the expense's category (else "Divers") and
-    // amount, and "Enregistrer" keeps them; an unreadable amount is 0.
+    // amount, and "Enregistrer" keeps them; an amount that cannot be read is
+    // marked and refused, the expense as it was.
     void expenseForm()
     {
         QFETCH(QString, category);
@@ -462,12 +463,17 @@ private slots:
         QCOMPARE(form.title(), "Modifier la dépense");
         QCOMPARE(form.property("categoryIndex").toInt(), categoryIndex);
         QCOMPARE(form.property("amount").toString(), amountText);
-        form.accept();
+        QVERIFY(form.accept());
         QCOMPARE(form.record().category, savedCategory);
         QCOMPARE(form.record().amount, amount);
         form.setProperty("amount", "douze");
-        form.accept();
-        QCOMPARE(form.record().amount, 0.0);
+        QCOMPARE(form.amountError(), "Nombre illisible");
+        QVERIFY(!form.accept());
+        QCOMPARE(form.record().amount, amount);
+        form.setProperty("amount", "1.234,50");
+        QCOMPARE(form.amountError(), QString());
+        QVERIFY(form.accept());
+        QCOMPARE(form.record().amount, 1234.5);
     }
 
     void receiptPhoto_data()
@@ -506,7 +512,7 @@ private slots:
         QCoro::waitFor(form.pickPhoto());
         QCOMPARE(form.photo(), before);
         form.clearPhoto();
-        form.accept();
+        QVERIFY(form.accept());
         QCOMPARE(form.record().photo, QString());
     }
 

@@ -354,6 +354,38 @@ private slots:
     // From the reports tab through the real pages: "Nouveau bon", a type, the
     // report editor; a letter typed and Escape store the report, and the
     // site's page lists it with its number. Left untouched, nothing is stored.
+    // An amount that cannot be read is marked under its field while it is
+    // typed, and Enter keeps the dialog open until it is mended.
+    void anUnreadableAmountKeepsTheDialogOpen()
+    {
+        start();
+        Site site;
+        site.name = "Entrepôt";
+        SiteDb::instance().saveSite(site);
+        openDetail(*site.id);
+        m_app->press(Qt::Key_Right);
+        m_app->press(Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(dialogTitle(), "Nouvelle dépense");
+        QTRY_VERIFY(m_app->find("category")->property("activeFocus").toBool());
+        m_app->press(Qt::Key_Tab);
+        m_app->type("Gaines ICTA");
+        m_app->press(Qt::Key_Tab);
+        m_app->type("45,5 e");
+        QList<QQuickItem *> errors = shown(m_app->root(), "fieldError");
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first()->property("text").toString(), "Nombre illisible");
+        m_app->press(Qt::Key_Return);
+        QCOMPARE(dialogTitle(), "Nouvelle dépense");
+        QVERIFY(SiteDb::instance().expenses(*site.id).isEmpty());
+
+        m_app->press(Qt::Key_Backspace);
+        m_app->press(Qt::Key_Backspace);
+        QVERIFY(shown(m_app->root(), "fieldError").isEmpty());
+        m_app->press(Qt::Key_Return);
+        QTRY_VERIFY(m_app->openPopups().isEmpty());
+        QCOMPARE(SiteDb::instance().expenses(*site.id).first().amount, 45.5);
+    }
+
     void aNewReportThroughTheEditor()
     {
         start();

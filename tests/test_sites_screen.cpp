@@ -412,8 +412,8 @@ private slots:
                                   << " eur " << 1234.5 << "EUR";
         QTest::newRow("blank currency") << ""
                                         << "  " << 0.0 << "USD";
-        QTest::newRow("unreadable budget") << "mille"
-                                           << "cdf" << 0.0 << "CDF";
+        QTest::newRow("points group thousands") << "1.234,50"
+                                                << "cdf" << 1234.5 << "CDF";
         QTest::newRow("point for decimals") << " 99.95 "
                                             << "ABC" << 99.95 << "ABC";
     }
@@ -475,21 +475,34 @@ private slots:
     void newSiteNotSaved_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("budget");
         QTest::addColumn<QStringList>("refusals");
-        QTest::newRow("cancelled") << QString() << QStringList();
-        QTest::newRow("blank name") << " \t " << QStringList {"Donnez un nom au chantier."};
+        QTest::newRow("cancelled") << QString() << QString() << QStringList();
+        QTest::newRow("blank name") << " \t "
+                                    << "" << QStringList {"Donnez un nom au chantier."};
+        QTest::newRow("unreadable budget")
+            << "Villa Tembaro"
+            << "1 234,50 $"
+            << QStringList {"Le budget n’est pas un nombre lisible (ex. 1 234,50)."};
     }
 
-    // Cancelled, or refused for a blank name (the dialog then stays until
-    // it is cancelled): nothing stored, nothing opened, the list as it was.
+    // Cancelled, or refused for a blank name or a budget that cannot be read
+    // (the dialog then stays until it is cancelled): nothing stored, nothing
+    // opened, the list as it was.
     void newSiteNotSaved()
     {
         QFETCH(QString, name);
+        QFETCH(QString, budget);
         QFETCH(QStringList, refusals);
         store({"Villa", SiteStatus::planned});
         reload();
-        if (!name.isNull())
-            m_ui->typing = [&](SiteForm &form) { form.setProperty("name", name); };
+        if (!name.isNull()) {
+            m_ui->typing = [&](SiteForm &form) {
+                form.setProperty("name", name);
+                form.setProperty("budget", budget);
+                QCOMPARE(form.budgetError(), budget.endsWith("$") ? "Nombre illisible" : "");
+            };
+        }
         int reloads = 0;
         connect(m_list->sites(), &QAbstractItemModel::modelReset, this, [&] { ++reloads; });
         m_list->newSiteClicked();

@@ -255,7 +255,7 @@ private:
         QStringList cells {QString::number(number), item.designation, item.unit, qty(item.qty)};
         if (m_kind.priced)
             cells << velmor::number(m_decimals, item.unitPrice)
-                  << velmor::number(m_decimals, item.amount());
+                  << velmor::number(m_decimals, m_quote.lineAmount(item));
         else
             cells << QString() << QString();
         return cells;

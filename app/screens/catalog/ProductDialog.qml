@@ -94,6 +94,7 @@ Dialog {
                     label: "Prix"
                     keyboardType: Field.Number
                     text: form.price
+                    error: form.priceError
                     onChanged: text => form.price = text
                     onAccepted: root.save()
                 }

@@ -83,17 +83,23 @@ void ProductForm::chooseCurrency(int index)
     emit currencyChanged();
 }
 
+QString ProductForm::priceError() const
+{
+    return numberError(m_price);
+}
+
 bool ProductForm::accept()
 {
     const QString name = m_name.trimmed();
-    if (name.isEmpty())
+    const std::optional<double> price = parseNum(m_price);
+    if (name.isEmpty() || !price)
         return false;
     const QString unit = m_unit.trimmed();
     m_product.name = name;
     m_product.reference = m_reference.trimmed();
     m_product.category = m_category.trimmed();
     m_product.unit = unit.isEmpty() ? QStringLiteral("pce") : unit;
-    m_product.price = parseNum(m_price);
+    m_product.price = *price;
     m_product.currency = m_currency;
     emit productChanged();
     return true;

@@ -26,6 +26,8 @@ class VELMOR_APP_EXPORT ProductForm : public QObject
     Q_PROPERTY(QString reference MEMBER m_reference NOTIFY fieldsChanged)
     Q_PROPERTY(QString category MEMBER m_category NOTIFY fieldsChanged)
     Q_PROPERTY(QString price MEMBER m_price NOTIFY fieldsChanged)
+    // Why the price cannot be read, shown under its field; empty when it can.
+    Q_PROPERTY(QString priceError READ priceError NOTIFY fieldsChanged)
     Q_PROPERTY(QString unit MEMBER m_unit NOTIFY fieldsChanged)
     // What the category field offers for the text it asks about.
     Q_PROPERTY(QString offerQuery MEMBER m_offerQuery NOTIFY offersChanged)
@@ -48,6 +50,7 @@ public:
     QString title() const;
     static QStringList currencyCodes();
     int currencyIndex() const;
+    QString priceError() const;
 
     // The categories that hold `typed`, ignoring case, in their order.
     Q_INVOKABLE QStringList offers(const QString &typed) const;
@@ -55,7 +58,7 @@ public:
     Q_INVOKABLE void chooseCurrency(int index);
     // Writes the fields into the article: texts trimmed, "pce" for a blank
     // unit, the price read as typed. False, with nothing written, while the
-    // designation is blank.
+    // designation is blank or the price cannot be read.
     Q_INVOKABLE bool accept();
 
 signals:

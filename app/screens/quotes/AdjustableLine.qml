@@ -16,6 +16,8 @@ Item {
     property int mode: QuoteTotals.Percent
     property string value
     property string amount
+    // Why the value cannot be read, said in place of the amount; empty when it can.
+    property string error
     readonly property bool oneRow: width >= 460
     readonly property alias field: valueField
 
@@ -65,19 +67,17 @@ Item {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             suffix: root.mode === QuoteTotals.Percent ? "%" : ""
             text: root.value
+            error: root.error !== ""
             onTextEdited: root.valueEdited(text)
         }
-        Label {
+        LineAmount {
             Layout.row: 0
             Layout.column: root.oneRow ? 3 : 1
             Layout.columnSpan: 1
             Layout.preferredWidth: root.oneRow ? 120 : -1
             Layout.alignment: Qt.AlignRight
-            horizontalAlignment: Text.AlignRight
-            text: root.amount
-            font.pixelSize: Theme.bodySize
-            font.weight: Font.DemiBold
-            color: Theme.text
+            amount: root.amount
+            error: root.error
         }
     }
 }

@@ -4,11 +4,13 @@ import QtQuick.Controls.Material
 import Velmor
 
 // A dense field of a quote line: a thin light outline, the hint inside while
-// it is empty, no label. `suffix` is drawn at the right end (e.g. "%").
+// it is empty, no label. `suffix` is drawn at the right end (e.g. "%"). An
+// `error` field is outlined in the error colour; its text is said nearby.
 TextField {
     id: root
 
     property string suffix
+    property bool error: false
 
     implicitHeight: 36
     leftPadding: 8
@@ -25,8 +27,9 @@ TextField {
     background: Rectangle {
         radius: 4
         color: Theme.surface
-        border.width: root.activeFocus ? 2 : 1
-        border.color: root.activeFocus ? Theme.primary : root.hovered ? Theme.outline : "#D3D8E0"
+        border.width: root.activeFocus || root.error ? 2 : 1
+        border.color: root.error ? Theme.red
+                      : root.activeFocus ? Theme.primary : root.hovered ? Theme.outline : "#D3D8E0"
     }
 
     Label {

@@ -82,6 +82,7 @@ ColumnLayout {
             label: "Validité (jours)"
             keyboardType: Field.Number
             text: root.controller.validity
+            error: root.controller.validityError
             onChanged: text => root.controller.validity = text
             Keys.onTabPressed: root.tabForward()
         }

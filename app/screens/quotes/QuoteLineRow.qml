@@ -18,6 +18,8 @@ SheetStrip {
     required property string unit
     required property string price
     required property string amount
+    required property string quantityError
+    required property string priceError
     property bool wide: true
     readonly property var fields: [designationField, quantityField, unitField, priceField]
     // The LinesView that shows the row.
@@ -136,6 +138,7 @@ SheetStrip {
             placeholderText: "Qté"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             text: row.quantity
+            error: row.quantityError !== ""
             onTextEdited: row.model.quantity = text
             Keys.onTabPressed: row.tabFrom(1, true)
             Keys.onBacktabPressed: row.tabFrom(1, false)
@@ -166,6 +169,7 @@ SheetStrip {
             placeholderText: row.wide ? "0" : "P.U."
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             text: row.price
+            error: row.priceError !== ""
             onTextEdited: row.model.price = text
             Keys.onTabPressed: row.tabFrom(3, true)
             Keys.onBacktabPressed: row.tabFrom(3, false)
@@ -174,7 +178,7 @@ SheetStrip {
             onAccepted: row.last ? row.controller.addLine() : row.tabFrom(3, true)
             onActiveFocusChanged: if (activeFocus) row.view.positionViewAtIndex(row.index, ListView.Contain)
         }
-        Label {
+        LineAmount {
             objectName: "amount"
             Layout.row: row.wide ? 0 : 1
             Layout.column: row.wide ? 5 : 4
@@ -182,12 +186,8 @@ SheetStrip {
             Layout.preferredWidth: row.wide ? 114 : 4 * row.narrowShare
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 9
-            horizontalAlignment: Text.AlignRight
-            text: row.amount
-            font.pixelSize: Theme.bodySize
-            font.weight: Font.DemiBold
-            color: Theme.text
-            elide: Label.ElideLeft
+            amount: row.amount
+            error: row.quantityError !== "" ? row.quantityError : row.priceError
         }
         IconButton {
             objectName: "deleteLine"

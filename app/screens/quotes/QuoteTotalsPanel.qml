@@ -34,6 +34,7 @@ Rectangle {
             currency: panel.totals.currency
             mode: panel.totals.laborMode
             value: panel.totals.laborValue
+            error: panel.totals.laborError
             amount: panel.totals.labor
             onModeChosen: mode => panel.totals.laborMode = mode
             onValueEdited: text => panel.totals.laborValue = text
@@ -45,6 +46,7 @@ Rectangle {
             currency: panel.totals.currency
             mode: panel.totals.contingencyMode
             value: panel.totals.contingencyValue
+            error: panel.totals.contingencyError
             amount: panel.totals.contingency
             onModeChosen: mode => panel.totals.contingencyMode = mode
             onValueEdited: text => panel.totals.contingencyValue = text
@@ -64,6 +66,7 @@ Rectangle {
             currency: panel.totals.currency
             mode: panel.totals.discountMode
             value: panel.totals.discountValue
+            error: panel.totals.discountError
             amount: panel.totals.discount
             onModeChosen: mode => panel.totals.discountMode = mode
             onValueEdited: text => panel.totals.discountValue = text
@@ -92,15 +95,13 @@ Rectangle {
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 suffix: "%"
                 text: panel.totals.taxPercent
+                error: panel.totals.taxError !== ""
                 onTextEdited: panel.totals.taxPercent = text
             }
-            Label {
+            LineAmount {
                 Layout.preferredWidth: 116
-                horizontalAlignment: Text.AlignRight
-                text: panel.totals.tax
-                font.pixelSize: Theme.bodySize
-                font.weight: Font.DemiBold
-                color: Theme.text
+                amount: panel.totals.tax
+                error: panel.totals.taxError
             }
         }
         TotalLine {

@@ -21,11 +21,11 @@ namespace velmor {
 namespace {
 
 // A whole number of days, or 30.
-int daysOf(const QString &text)
+// The validity typed or stored: 30 days when empty; none when it is no count
+// of days.
+std::optional<int> daysOf(const QString &text)
 {
-    bool ok = false;
-    const int days = text.trimmed().toInt(&ok);
-    return ok ? days : 30;
+    return text.trimmed().isEmpty() ? 30 : parseCount(text);
 }
 
 // The Material icon of each kind of document, in the sheet that asks for one.
@@ -60,7 +60,7 @@ QuoteEditController::QuoteEditController(QObject *parent)
           m_catalog,
           [this](const Product &product) { return money(priceIn(product), m_quote.currency); },
           this)
-    , m_totals(m_quote, this)
+    , m_totals(m_quote, m_lines, this)
 {
     connect(&m_lines, &QuoteLinesModel::edited, this, &QuoteEditController::changed);
     connect(&m_lines, &QuoteLinesModel::designationEdited, &m_suggestions,
@@ -111,6 +111,12 @@ void QuoteEditController::setValidity(const QString &text)
     m_validity = text;
     readFields();
     setDirty(true);
+    emit fieldsChanged();
+}
+
+QString QuoteEditController::validityError() const
+{
+    return daysError(m_validity);
 }
 
 QString QuoteEditController::clientText() const
@@ -223,16 +229,17 @@ Quote QuoteEditController::newQuote(std::optional<Quote> duplicateOf) const
     } else {
         quote.currency = settings.get(QStringLiteral("default_currency"), QStringLiteral("USD"));
         quote.laborMode = modeOf(settings.get(QStringLiteral("labor_mode")));
-        quote.laborValue = settings.getNum(QStringLiteral("labor_value"));
+        quote.laborValue
+            = settings.getNum(QStringLiteral("labor_value"), numberField(quote.laborMode));
         quote.contingencyMode = modeOf(settings.get(QStringLiteral("contingency_mode")));
-        quote.contingencyValue = settings.getNum(QStringLiteral("contingency_value"));
-        quote.taxPercent = settings.getNum(QStringLiteral("tax_percent"));
+        quote.contingencyValue = settings.getNum(QStringLiteral("contingency_value"),
+                                                 numberField(quote.contingencyMode));
+        quote.taxPercent = settings.getNum(QStringLiteral("tax_percent"), NumberField::percent);
     }
     quote.id.reset();
     quote.number = settings.nextQuoteNumber();
     quote.date = Clock::now();
-    quote.validityDays
-        = daysOf(settings.get(QStringLiteral("validity_days"), QStringLiteral("30")));
+    quote.validityDays = daysOf(settings.get(QStringLiteral("validity_days"))).value_or(30);
     quote.status = QuoteStatus::draft;
     quote.clientSignature.clear();
     return quote;
@@ -258,12 +265,27 @@ void QuoteEditController::readFields()
 {
     m_quote.subject = m_subject.trimmed();
     m_quote.notes = m_notes.trimmed();
-    m_quote.validityDays = daysOf(m_validity);
+    m_quote.validityDays = daysOf(m_validity).value_or(m_quote.validityDays);
     m_totals.readFields();
+}
+
+std::optional<QString> QuoteEditController::unreadableNumber() const
+{
+    std::optional<QString> field = m_lines.unreadableField();
+    if (!field && !validityError().isEmpty())
+        field = QStringLiteral("la validité");
+    if (!field)
+        field = m_totals.unreadableField();
+    if (!field)
+        return std::nullopt;
+    return QStringLiteral("Corrigez ") + *field
+        + QStringLiteral(" : ce n’est pas un nombre lisible.");
 }
 
 std::optional<QString> QuoteEditController::store()
 {
+    if (std::optional<QString> refusal = unreadableNumber())
+        return refusal;
     readFields();
     try {
         AppDb::instance().saveQuote(m_quote);
@@ -292,7 +314,14 @@ bool QuoteEditController::saveBeforeAction()
 
 void QuoteEditController::leave()
 {
-    if (!m_dirty || save(true))
+    if (!m_dirty) {
+        emit closeRequested();
+        return;
+    }
+    // A number to mend is said: the editor stays open until it is.
+    if (const std::optional<QString> refusal = unreadableNumber())
+        m_ui->toast(*refusal);
+    else if (save(true))
         emit closeRequested();
 }
 
@@ -409,9 +438,19 @@ QCoro::Task<> QuoteEditController::addFromCatalog()
     if (products.isEmpty())
         co_return;
     m_lines.removeEmpty();
-    for (const Product &product : products)
+    for (const Product &product : products) {
         m_lines.append(itemFrom(product));
+        tellUnreadableRate(product);
+    }
     changed();
+}
+
+void QuoteEditController::tellUnreadableRate(const Product &product)
+{
+    if (const auto code = Settings::instance().unreadableRate(product.currency, m_quote.currency))
+        m_ui->toast(QStringLiteral("Le taux ") + *code
+                    + QStringLiteral(" de Paramètres est illisible : le prix de l’article n’est "
+                                     "pas converti."));
 }
 
 double QuoteEditController::priceIn(const Product &product) const
@@ -436,6 +475,7 @@ void QuoteEditController::select(int row, const Product &product)
 {
     m_suggestions.clear();
     m_lines.select(row, product, priceIn(product));
+    tellUnreadableRate(product);
 }
 
 QCoro::Task<> QuoteEditController::changeCurrency(const QString &code)
@@ -443,6 +483,11 @@ QCoro::Task<> QuoteEditController::changeCurrency(const QString &code)
     const QString old = m_quote.currency;
     if (code == old)
         co_return;
+    if (const std::optional<QString> refusal = unreadableNumber()) {
+        m_ui->toast(*refusal);
+        emit quoteChanged(); // the currency picker shows the quote's currency again
+        co_return;
+    }
     readFields();
     if (hasAmountsToConvert()) {
         if (Settings::instance().convert(1, old, code)) {
@@ -455,6 +500,10 @@ QCoro::Task<> QuoteEditController::changeCurrency(const QString &code)
                 co_return;
             if (confirmed)
                 convertAmounts(old, code);
+        } else if (const auto unreadable = Settings::instance().unreadableRate(old, code)) {
+            m_ui->toast(QStringLiteral("Le taux ") + *unreadable
+                        + QStringLiteral(" de Paramètres est illisible : les montants ne sont pas "
+                                         "convertis."));
         } else {
             m_ui->toast(QStringLiteral("Pas de taux ") + code
                         + QStringLiteral(" dans Paramètres : les montants ne sont pas convertis."));

@@ -44,6 +44,8 @@ class VELMOR_APP_EXPORT QuoteEditController : public QObject
     Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY fieldsChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
     Q_PROPERTY(QString validity READ validity WRITE setValidity NOTIFY fieldsChanged)
+    // Why the validity cannot be read, shown under its field; empty when it can.
+    Q_PROPERTY(QString validityError READ validityError NOTIFY fieldsChanged)
 
     // What the quote shows of itself; all change together.
     Q_PROPERTY(QString clientText READ clientText NOTIFY quoteChanged)
@@ -78,6 +80,7 @@ public:
     QString subject() const { return m_subject; }
     QString notes() const { return m_notes; }
     QString validity() const { return m_validity; }
+    QString validityError() const;
     void setSubject(const QString &text);
     void setNotes(const QString &text);
     void setValidity(const QString &text);
@@ -130,8 +133,11 @@ public:
     Q_INVOKABLE void deleteLine(int row);
     QCoro::Task<> addFromCatalog();
     // The article's price in the quote's currency; its own price when a rate
-    // is missing.
+    // is missing or unreadable.
     double priceIn(const Product &product) const;
+    // Says so when the article's price was not converted because a stored
+    // rate cannot be read; a missing rate stays unsaid.
+    void tellUnreadableRate(const Product &product);
     QuoteItem itemFrom(const Product &product) const;
     void select(int row, const Product &product);
 
@@ -176,13 +182,17 @@ signals:
     void articlesLoaded();
 
 private:
-    // Stores the quote (readFields first); the store's reason when it refuses.
+    // Stores the quote (readFields first); what to tell the person when a
+    // number cannot be read or the store refuses.
     std::optional<QString> store();
     Quote newQuote(std::optional<Quote> duplicateOf) const;
     void fillFields();
     void setDirty(bool dirty);
     bool hasAmountsToConvert() const;
     void convertAmounts(const QString &from, const QString &to);
+    // What to tell the person while a line or a value of the totals cannot be
+    // read: nothing is stored or converted until it is mended.
+    std::optional<QString> unreadableNumber() const;
     QCoro::Task<> makeDocument(DocType type, bool send);
     QCoro::Task<> readArticles();
 

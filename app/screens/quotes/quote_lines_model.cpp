@@ -63,8 +63,13 @@ void QuoteLinesModel::select(int row, const Product &product, double unitPrice)
     item.productRemoteId = product.remoteId;
     if (item.qty == 0)
         item.qty = 1;
+    const QString typedQuantity = m_fields.at(row).quantity;
     m_fields[row] = fieldsOf(item);
-    emitChanged(row, {DesignationRole, QuantityRole, UnitRole, PriceRole, AmountRole});
+    if (!parseNum(typedQuantity))
+        m_fields[row].quantity = typedQuantity; // still to be mended, never replaced
+    emitChanged(row,
+                {DesignationRole, QuantityRole, UnitRole, PriceRole, AmountRole, QuantityErrorRole,
+                 PriceErrorRole});
     emit edited(row);
 }
 
@@ -74,7 +79,7 @@ void QuoteLinesModel::refillPrices()
         const double unitPrice = m_quote.items.at(row).unitPrice;
         if (parseNum(m_fields.at(row).price) != unitPrice) {
             m_fields[row].price = fieldNum(unitPrice);
-            emitChanged(row, {PriceRole, AmountRole});
+            emitChanged(row, {PriceRole, AmountRole, PriceErrorRole});
         }
     }
 }
@@ -98,9 +103,32 @@ QString QuoteLinesModel::text(int row, Role role) const
     case PriceRole:
         return fields.price;
     case AmountRole:
-        return money(m_quote.items.at(row).amount(), m_quote.currency);
+        return readable(fields) ? money(m_quote.lineAmount(m_quote.items.at(row)), m_quote.currency)
+                                : QStringLiteral("—");
+    case QuantityErrorRole:
+        return numberError(fields.quantity);
+    case PriceErrorRole:
+        return numberError(fields.price);
     }
     return {};
+}
+
+std::optional<QString> QuoteLinesModel::unreadableField() const
+{
+    for (qsizetype row = 0; row < m_fields.size(); ++row) {
+        const Fields &fields = m_fields.at(row);
+        const QString line = QStringLiteral(" de la ligne ") + QString::number(row + 1);
+        if (!parseNum(fields.quantity))
+            return QStringLiteral("la quantité") + line;
+        if (!parseNum(fields.price))
+            return QStringLiteral("le prix") + line;
+    }
+    return std::nullopt;
+}
+
+bool QuoteLinesModel::readable(const Fields &fields)
+{
+    return parseNum(fields.quantity) && parseNum(fields.price);
 }
 
 int QuoteLinesModel::rowCount(const QModelIndex &parent) const
@@ -111,7 +139,7 @@ int QuoteLinesModel::rowCount(const QModelIndex &parent) const
 QVariant QuoteLinesModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || role < DesignationRole || role > AmountRole)
+        || role < DesignationRole || role > PriceErrorRole)
         return {};
     return text(index.row(), Role(role));
 }
@@ -142,7 +170,7 @@ bool QuoteLinesModel::setData(const QModelIndex &index, const QVariant &value, i
     update(row);
     // The text is announced too, so that the row's copy of it stays the typed
     // one and a later refill to a text equal to an earlier one is not lost.
-    emitChanged(row, {role, AmountRole});
+    emitChanged(row, {role, AmountRole, QuantityErrorRole, PriceErrorRole});
     if (role == DesignationRole)
         emit designationEdited(row, text);
     emit edited(row);
@@ -162,7 +190,9 @@ QHash<int, QByteArray> QuoteLinesModel::roleNames() const
             {QuantityRole, "quantity"},
             {UnitRole, "unit"},
             {PriceRole, "price"},
-            {AmountRole, "amount"}};
+            {AmountRole, "amount"},
+            {QuantityErrorRole, "quantityError"},
+            {PriceErrorRole, "priceError"}};
 }
 
 void QuoteLinesModel::update(int row)
@@ -170,9 +200,9 @@ void QuoteLinesModel::update(int row)
     const Fields &fields = m_fields.at(row);
     QuoteItem &item = m_quote.items[row];
     item.designation = fields.designation;
-    item.qty = parseNum(fields.quantity);
+    item.qty = parseNum(fields.quantity).value_or(item.qty);
     item.unit = fields.unit.trimmed();
-    item.unitPrice = parseNum(fields.price);
+    item.unitPrice = parseNum(fields.price).value_or(item.unitPrice);
 }
 
 void QuoteLinesModel::emitChanged(int row, const QList<int> &roles)

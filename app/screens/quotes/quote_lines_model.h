@@ -11,7 +11,9 @@ namespace velmor {
 // The lines of the quote being edited, one row per QuoteItem, with the texts
 // of the row's four fields. The texts are the source while the person types
 // (a half-typed "2," must stay as typed); each change is read back into the
-// line at once. Rows are inserted and removed, never reset while editing, so
+// line at once, when it can be read: a quantity or a price that cannot
+// keeps the line's last value, is marked in its row, and the line's amount
+// shows as unknown until it is mended. Rows are inserted and removed, never reset while editing, so
 // that a row keeps its fields and its focus while lines come and go around it.
 class VELMOR_APP_EXPORT QuoteLinesModel : public QAbstractListModel
 {
@@ -26,7 +28,9 @@ public:
         QuantityRole,
         UnitRole,
         PriceRole,
-        AmountRole, // quantity × unit price in the quote's currency
+        AmountRole, // quantity × unit price in the quote's currency, "—" when unreadable
+        QuantityErrorRole, // why the quantity or the price cannot be read, or empty
+        PriceErrorRole,
     };
     Q_ENUM(Role)
 
@@ -50,6 +54,9 @@ public:
 
     // The text of one field of `row`.
     QString text(int row, Role role) const;
+    // The first quantity or price that cannot be read, named for a message
+    // ("le prix de la ligne 3"); none when every line can be read.
+    std::optional<QString> unreadableField() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -74,6 +81,7 @@ private:
         QString price;
     };
     static Fields fieldsOf(const QuoteItem &item);
+    static bool readable(const Fields &fields);
     void update(int row);
     void emitChanged(int row, const QList<int> &roles);
 

@@ -5,9 +5,10 @@
 
 namespace velmor {
 
-QuoteTotals::QuoteTotals(Quote &quote, QObject *parent)
+QuoteTotals::QuoteTotals(Quote &quote, const QuoteLinesModel &lines, QObject *parent)
     : QObject(parent)
     , m_quote(quote)
+    , m_lines(lines)
 {
 }
 
@@ -23,10 +24,48 @@ void QuoteTotals::fill()
 
 void QuoteTotals::readFields() const
 {
-    m_quote.laborValue = parseNum(m_laborValue);
-    m_quote.contingencyValue = parseNum(m_contingencyValue);
-    m_quote.discountValue = parseNum(m_discountValue);
-    m_quote.taxPercent = parseNum(m_taxPercent);
+    const auto read = [](double &value, const QString &text, NumberField field) {
+        value = parseNum(text, field).value_or(value);
+    };
+    read(m_quote.laborValue, m_laborValue, numberField(m_quote.laborMode));
+    read(m_quote.contingencyValue, m_contingencyValue, numberField(m_quote.contingencyMode));
+    read(m_quote.discountValue, m_discountValue, numberField(m_quote.discountMode));
+    read(m_quote.taxPercent, m_taxPercent, NumberField::percent);
+}
+
+std::optional<QString> QuoteTotals::unreadableField() const
+{
+    const std::pair<QString, QString> fields[] = {
+        {laborError(), QStringLiteral("la main-d’œuvre")},
+        {contingencyError(), QStringLiteral("les imprévus")},
+        {discountError(), QStringLiteral("la remise")},
+        {taxError(), QStringLiteral("la taxe")},
+    };
+    for (const auto &[error, name] : fields) {
+        if (!error.isEmpty())
+            return name;
+    }
+    return std::nullopt;
+}
+
+QString QuoteTotals::laborError() const
+{
+    return numberError(m_laborValue, numberField(m_quote.laborMode));
+}
+
+QString QuoteTotals::contingencyError() const
+{
+    return numberError(m_contingencyValue, numberField(m_quote.contingencyMode));
+}
+
+QString QuoteTotals::discountError() const
+{
+    return numberError(m_discountValue, numberField(m_quote.discountMode));
+}
+
+QString QuoteTotals::taxError() const
+{
+    return numberError(m_taxPercent, NumberField::percent);
 }
 
 void QuoteTotals::convertAmounts(const std::function<double(double)> &convert)
@@ -38,8 +77,9 @@ void QuoteTotals::convertAmounts(const std::function<double(double)> &convert)
         {m_quote.discountMode, &m_discountValue},
     };
     for (const auto &[mode, text] : values) {
-        if (mode == AmountMode::amount)
-            *text = fieldNum(convert(parseNum(*text)));
+        const std::optional<double> typed = parseNum(*text);
+        if (mode == AmountMode::amount && typed)
+            *text = fieldNum(convert(*typed));
     }
     readFields();
     emit inputsChanged();
@@ -87,17 +127,17 @@ void QuoteTotals::setTaxPercent(const QString &text)
 
 QString QuoteTotals::materials() const
 {
-    return money(m_quote.materials());
+    return shown(m_quote.materials());
 }
 
 QString QuoteTotals::labor() const
 {
-    return money(m_quote.labor());
+    return shown(m_quote.labor());
 }
 
 QString QuoteTotals::contingency() const
 {
-    return money(m_quote.contingency());
+    return shown(m_quote.contingency());
 }
 
 QString QuoteTotals::subtotalLabel() const
@@ -107,13 +147,13 @@ QString QuoteTotals::subtotalLabel() const
 
 QString QuoteTotals::subtotal() const
 {
-    return money(m_quote.subtotal());
+    return shown(m_quote.subtotal());
 }
 
 QString QuoteTotals::discount() const
 {
     const double amount = m_quote.discount();
-    return amount > 0 ? QStringLiteral("- ") + money(amount) : money(amount);
+    return amount > 0 && readable() ? QStringLiteral("- ") + money(amount) : shown(amount);
 }
 
 QString QuoteTotals::taxLabel() const
@@ -123,7 +163,7 @@ QString QuoteTotals::taxLabel() const
 
 QString QuoteTotals::tax() const
 {
-    return money(m_quote.tax());
+    return shown(m_quote.tax());
 }
 
 QString QuoteTotals::totalLabel() const
@@ -133,7 +173,7 @@ QString QuoteTotals::totalLabel() const
 
 QString QuoteTotals::total() const
 {
-    return money(m_quote.total());
+    return shown(m_quote.total());
 }
 
 QString QuoteTotals::barLabel() const
@@ -147,6 +187,7 @@ void QuoteTotals::setMode(AmountMode &field, Mode mode)
     if (field == chosen)
         return;
     field = chosen;
+    readFields(); // "10 %" reads once the mode is a percentage
     emit inputsChanged();
     emit edited();
 }
@@ -159,6 +200,16 @@ void QuoteTotals::setValue(QString &field, const QString &text)
     readFields();
     emit inputsChanged();
     emit edited();
+}
+
+QString QuoteTotals::shown(double amount) const
+{
+    return readable() ? money(amount) : QStringLiteral("—");
+}
+
+bool QuoteTotals::readable() const
+{
+    return !unreadableField() && !m_lines.unreadableField();
 }
 
 QString QuoteTotals::money(double amount) const

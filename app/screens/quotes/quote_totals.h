@@ -2,6 +2,7 @@
 
 #include "main.h"
 #include "models.h"
+#include "quote_lines_model.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -13,7 +14,9 @@ namespace velmor {
 // The totals panel of the quote being edited: how the total is built, and the
 // inputs of labour, contingencies, discount and tax. The modes live in the
 // quote; the four values are the texts of their fields, read into the quote
-// after every change so that every amount follows the typing.
+// after every change so that every amount follows the typing. While a value
+// or a line cannot be read, its field says so and every amount shows "—":
+// a total is never made of a number the person cannot see.
 class VELMOR_APP_EXPORT QuoteTotals : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,11 @@ class VELMOR_APP_EXPORT QuoteTotals : public QObject
                    inputsChanged)
     Q_PROPERTY(QString discountValue READ discountValue WRITE setDiscountValue NOTIFY inputsChanged)
     Q_PROPERTY(QString taxPercent READ taxPercent WRITE setTaxPercent NOTIFY inputsChanged)
+    // Why a value cannot be read, shown under its field; empty when it can.
+    Q_PROPERTY(QString laborError READ laborError NOTIFY inputsChanged)
+    Q_PROPERTY(QString contingencyError READ contingencyError NOTIFY inputsChanged)
+    Q_PROPERTY(QString discountError READ discountError NOTIFY inputsChanged)
+    Q_PROPERTY(QString taxError READ taxError NOTIFY inputsChanged)
 
     Q_PROPERTY(QString currency READ currency NOTIFY amountsChanged)
     Q_PROPERTY(QString materials READ materials NOTIFY amountsChanged)
@@ -49,13 +57,17 @@ public:
     enum Mode { Percent, Amount };
     Q_ENUM(Mode)
 
-    // The totals of `quote`, which must outlive this object.
-    explicit QuoteTotals(Quote &quote, QObject *parent = nullptr);
+    // The totals of `quote` and its `lines`, which must outlive this object.
+    QuoteTotals(Quote &quote, const QuoteLinesModel &lines, QObject *parent = nullptr);
 
     // Fills the four value fields from the quote (after it was loaded).
     void fill();
-    // Reads the four value fields into the quote.
+    // Reads the four value fields into the quote; a field that cannot be read
+    // leaves its value as it was.
     void readFields() const;
+    // The first value that cannot be read, named for a message ("la remise");
+    // none when all four can.
+    std::optional<QString> unreadableField() const;
     // Converts the values given as amounts (labour, contingencies, discount, in
     // that order) and writes them back into their fields; percentages stay.
     void convertAmounts(const std::function<double(double)> &convert);
@@ -69,6 +81,10 @@ public:
     QString contingencyValue() const { return m_contingencyValue; }
     QString discountValue() const { return m_discountValue; }
     QString taxPercent() const { return m_taxPercent; }
+    QString laborError() const;
+    QString contingencyError() const;
+    QString discountError() const;
+    QString taxError() const;
     // Choosing a segment keeps the number in the field: 10 % becomes 10 of the
     // currency, and back.
     void setLaborMode(Mode mode);
@@ -104,8 +120,12 @@ private:
     void setValue(QString &field, const QString &text);
     bool taxed() const { return m_quote.taxPercent > 0; }
     QString money(double amount) const;
+    // What a total shows: its amount, or "—" while a number cannot be read.
+    QString shown(double amount) const;
+    bool readable() const;
 
     Quote &m_quote;
+    const QuoteLinesModel &m_lines;
     QString m_laborValue;
     QString m_contingencyValue;
     QString m_discountValue;

@@ -182,6 +182,7 @@ Page {
                     label: "Temps passé (h)"
                     keyboardType: Field.Number
                     text: editor.hours
+                    error: editor.hoursError
                     onChanged: text => editor.hours = text
                 }
             }

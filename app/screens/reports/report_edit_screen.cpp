@@ -193,12 +193,21 @@ void ReportEditController::readFields()
     m_report.description = m_description.trimmed();
     m_report.actions = m_actions.trimmed();
     m_report.technician = m_technician.trimmed();
-    m_report.hours = parseNum(m_hours);
+    m_report.hours = parseNum(m_hours).value_or(m_report.hours);
     m_report.clientName = m_clientName.trimmed();
+}
+
+QString ReportEditController::hoursError() const
+{
+    return numberError(m_hours);
 }
 
 bool ReportEditController::save(bool quiet)
 {
+    if (!hoursError().isEmpty()) {
+        m_ui->toast(QStringLiteral("Les heures ne sont pas un nombre lisible (ex. 2,5)."));
+        return false;
+    }
     readFields();
     try {
         SiteDb::instance().saveReport(m_report);

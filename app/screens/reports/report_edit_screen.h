@@ -57,6 +57,8 @@ class VELMOR_APP_EXPORT ReportEditController : public QObject
     Q_PROPERTY(QString actions READ actions WRITE setActions NOTIFY fieldsChanged)
     Q_PROPERTY(QString technician READ technician WRITE setTechnician NOTIFY fieldsChanged)
     Q_PROPERTY(QString hours READ hours WRITE setHours NOTIFY fieldsChanged)
+    // Why the hours cannot be read, shown under their field; empty when they can.
+    Q_PROPERTY(QString hoursError READ hoursError NOTIFY fieldsChanged)
     Q_PROPERTY(QString clientName READ clientName WRITE setClientName NOTIFY fieldsChanged)
 
     // The fault types offered for the text the fault field asks about.
@@ -106,6 +108,7 @@ public:
     QString actions() const { return m_actions; }
     QString technician() const { return m_technician; }
     QString hours() const { return m_hours; }
+    QString hoursError() const;
     QString clientName() const { return m_clientName; }
     void setReportTitle(const QString &text) { edit(m_title, text); }
     void setFaultType(const QString &text) { edit(m_fault, text); }

@@ -11,5 +11,6 @@ Field {
 
     objectName: key
     text: controller.text(key)
+    error: controller.errors[key] ?? ""
     onChanged: typed => root.controller.edit(root.key, typed)
 }

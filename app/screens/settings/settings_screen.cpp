@@ -127,6 +127,7 @@ void SettingsController::setMode(AmountMode &mode, int index)
     mode = chosen;
     setDirty(true);
     emit modesChanged();
+    emit errorsChanged();
 }
 
 QStringList SettingsController::rateCodes() const
@@ -155,6 +156,44 @@ QString SettingsController::makerAddress() const
     return QString::fromUtf8(config::contactWeb);
 }
 
+QList<std::pair<QString, QString>> SettingsController::numberFields() const
+{
+    QList<std::pair<QString, QString>> fields = {
+        {QStringLiteral("labor_value"), QStringLiteral("Main-d’œuvre")},
+        {QStringLiteral("contingency_value"), QStringLiteral("Imprévus")},
+        {QStringLiteral("tax_percent"), QStringLiteral("Taux de taxe")},
+        {QStringLiteral("validity_days"), QStringLiteral("Validité (jours)")},
+    };
+    for (const QString &code : rateCodes())
+        fields.append({rateKey(code), QStringLiteral("Taux ") + code});
+    return fields;
+}
+
+QString SettingsController::numberError(const QString &key) const
+{
+    const QString text = m_texts.value(key);
+    if (key == QLatin1String("validity_days"))
+        return daysError(text);
+    if (key == QLatin1String("labor_value"))
+        return velmor::numberError(text, numberField(m_laborMode));
+    if (key == QLatin1String("contingency_value"))
+        return velmor::numberError(text, numberField(m_contingencyMode));
+    if (key == QLatin1String("tax_percent"))
+        return velmor::numberError(text, NumberField::percent);
+    return velmor::numberError(text);
+}
+
+QVariantMap SettingsController::errors() const
+{
+    QVariantMap errors;
+    for (const auto &[key, name] : numberFields()) {
+        const QString error = numberError(key);
+        if (!error.isEmpty())
+            errors.insert(key, error);
+    }
+    return errors;
+}
+
 QString SettingsController::text(const QString &key) const
 {
     return m_texts.value(key);
@@ -167,10 +206,19 @@ void SettingsController::edit(const QString &key, const QString &text)
         return;
     *field = text;
     setDirty(true);
+    emit errorsChanged();
 }
 
 bool SettingsController::saveAll()
 {
+    for (const auto &[key, name] : numberFields()) {
+        if (!numberError(key).isEmpty()) {
+            m_ui->toast(QStringLiteral("Nombre illisible dans «\u00A0%1\u00A0» : rien n’est "
+                                       "enregistré.")
+                            .arg(name));
+            return false;
+        }
+    }
     Settings::Entries entries;
     for (const QString &key : formKeys())
         entries.append({key, m_texts.value(key).trimmed()});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format.h"
 #include "main.h"
 #include "models.h"
 #include "ui.h"
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
@@ -41,6 +43,10 @@ class VELMOR_APP_EXPORT SettingsController : public QObject
     Q_PROPERTY(QStringList rateCodes READ rateCodes CONSTANT)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
     Q_PROPERTY(QString makerAddress READ makerAddress CONSTANT)
+    // Each number field whose text cannot be read (the tax, labour,
+    // contingencies, a rate), by key, with the short text shown under it.
+    // A stored value an earlier version kept unreadable shows here too.
+    Q_PROPERTY(QVariantMap errors READ errors NOTIFY errorsChanged)
 
 public:
     // Pictures are refused above this many bytes (decimal megabytes).
@@ -62,13 +68,15 @@ public:
     QStringList rateCodes() const;
     QString versionLine() const;
     QString makerAddress() const;
+    QVariantMap errors() const;
 
     // The field of `key` (a setting of the form, or "rate_" + code), as typed.
     Q_INVOKABLE QString text(const QString &key) const;
     Q_INVOKABLE void edit(const QString &key, const QString &text);
 
-    // Stores every field, the rates and the modes in one batch; false when
-    // the store refused it (the person is told why).
+    // Stores every field, the rates and the modes in one batch; false when a
+    // number field cannot be read or the store refused it (the person is
+    // told which field, or why).
     Q_INVOKABLE bool saveAll();
     Q_INVOKABLE void chooseCurrency(int index);
     QCoro::Task<> pickImage(QString key);
@@ -89,6 +97,7 @@ signals:
     void imagesChanged();
     void currencyChanged();
     void modesChanged();
+    void errorsChanged();
     // After each save-all that reached the store.
     void saved();
     // The page may go.
@@ -96,6 +105,10 @@ signals:
 
 private:
     QStringList formKeys() const;
+    // The number fields with the names a message gives them, in page order.
+    QList<std::pair<QString, QString>> numberFields() const;
+    // Why the number field of `key` cannot be read; empty when it can.
+    QString numberError(const QString &key) const;
     void setMode(AmountMode &mode, int index);
     void setDirty(bool dirty);
     void storeImage(const QString &key, const QByteArray &bytes);

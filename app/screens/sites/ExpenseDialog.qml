@@ -19,8 +19,8 @@ Dialog {
     signal done(var result)
 
     function save() {
-        form.accept()
-        root.done(form.expense)
+        if (form.accept())
+            root.done(form.expense)
     }
 
     parent: Overlay.overlay
@@ -84,6 +84,7 @@ Dialog {
                 label: "Montant (" + root.currency + ")"
                 keyboardType: Field.Number
                 text: form.amount
+                error: form.amountError
                 onChanged: text => form.amount = text
                 onAccepted: root.save()
             }

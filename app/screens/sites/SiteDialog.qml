@@ -124,6 +124,7 @@ Dialog {
                     label: "Budget prévu"
                     keyboardType: Field.Number
                     text: form.budget
+                    error: form.budgetError
                     onChanged: text => form.budget = text
                     onAccepted: root.save()
                 }

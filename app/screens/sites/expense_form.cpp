@@ -83,14 +83,23 @@ void ExpenseForm::clearPhoto()
     emit photoChanged();
 }
 
-void ExpenseForm::accept()
+QString ExpenseForm::amountError() const
 {
+    return numberError(m_amount);
+}
+
+bool ExpenseForm::accept()
+{
+    const std::optional<double> amount = parseNum(m_amount);
+    if (!amount)
+        return false;
     m_expense.category = categories().value(m_categoryIndex, QStringLiteral("Divers"));
     m_expense.description = m_description.trimmed();
-    m_expense.amount = parseNum(m_amount);
+    m_expense.amount = *amount;
     m_expense.date = m_date;
     m_expense.photo = m_photo;
     emit expenseChanged();
+    return true;
 }
 
 } // namespace velmor

@@ -29,6 +29,8 @@ class VELMOR_APP_EXPORT ExpenseForm : public QObject
     Q_PROPERTY(int categoryIndex MEMBER m_categoryIndex NOTIFY fieldsChanged)
     Q_PROPERTY(QString description MEMBER m_description NOTIFY fieldsChanged)
     Q_PROPERTY(QString amount MEMBER m_amount NOTIFY fieldsChanged)
+    // Why the amount cannot be read, shown under its field; empty when it can.
+    Q_PROPERTY(QString amountError READ amountError NOTIFY fieldsChanged)
     Q_PROPERTY(QDateTime date MEMBER m_date NOTIFY fieldsChanged)
     // Base64 of the receipt's file, empty when none; the address shows it.
     Q_PROPERTY(QString photo READ photo NOTIFY photoChanged)
@@ -58,10 +60,11 @@ public:
     QCoro::Task<> pickPhoto();
     Q_INVOKABLE void pickPhotoClicked() { pickPhoto(); }
     Q_INVOKABLE void clearPhoto();
+    QString amountError() const;
     // Writes the fields into the expense: the category, the trimmed
-    // description, the amount as typed (0 when unreadable), the date and the
-    // photo. Nothing is refused.
-    Q_INVOKABLE void accept();
+    // description, the amount as typed (0 when empty), the date and the
+    // photo. False, with nothing written, while the amount cannot be read.
+    Q_INVOKABLE bool accept();
 
 signals:
     void uiChanged();

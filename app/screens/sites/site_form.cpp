@@ -95,11 +95,19 @@ QStringList SiteForm::statusLabels()
     return labels;
 }
 
+QString SiteForm::budgetError() const
+{
+    return numberError(m_budget);
+}
+
 QString SiteForm::accept()
 {
     const QString name = m_name.trimmed();
     if (name.isEmpty())
         return QStringLiteral("Donnez un nom au chantier.");
+    const std::optional<double> budget = parseNum(m_budget);
+    if (!budget)
+        return QStringLiteral("Le budget n’est pas un nombre lisible (ex. 1 234,50).");
     const QString currency = m_currency.trimmed().toUpper();
     m_site.name = name;
     m_site.clientName = m_client.trimmed();
@@ -108,7 +116,7 @@ QString SiteForm::accept()
     m_site.notes = m_notes.trimmed();
     m_site.startDate = m_start;
     m_site.endDate = m_end;
-    m_site.budget = parseNum(m_budget);
+    m_site.budget = *budget;
     m_site.currency = currency.isEmpty() ? QStringLiteral("USD") : currency;
     m_site.status = siteStatuses.at(std::clamp(m_statusIndex, 0, int(siteStatuses.size()) - 1));
     emit siteChanged();

@@ -25,6 +25,8 @@ class VELMOR_APP_EXPORT SiteForm : public QObject
     Q_PROPERTY(QString phone MEMBER m_phone NOTIFY fieldsChanged)
     Q_PROPERTY(QString address MEMBER m_address NOTIFY fieldsChanged)
     Q_PROPERTY(QString budget MEMBER m_budget NOTIFY fieldsChanged)
+    // Why the budget cannot be read, shown under its field; empty when it can.
+    Q_PROPERTY(QString budgetError READ budgetError NOTIFY fieldsChanged)
     Q_PROPERTY(QString currency MEMBER m_currency NOTIFY fieldsChanged)
     Q_PROPERTY(QString notes MEMBER m_notes NOTIFY fieldsChanged)
     // A Date, or undefined for none.
@@ -52,11 +54,12 @@ public:
     QVariant end() const;
     void setEnd(const QVariant &date);
     static QStringList statusLabels();
+    QString budgetError() const;
 
     // Writes the fields into the site (texts trimmed, the budget read as
     // typed, the currency in capitals or "USD") and gives an empty text.
-    // While the name is blank it writes nothing and gives what to tell the
-    // person.
+    // While the name is blank or the budget cannot be read it writes nothing
+    // and gives what to tell the person.
     Q_INVOKABLE QString accept();
 
 signals:
