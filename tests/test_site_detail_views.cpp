@@ -479,6 +479,9 @@ private slots:
         QTest::mouseClick(window(), Qt::LeftButton, {}, rowCentre(listView("expenseList"), 0));
         QTRY_COMPARE(dialogTitle(), "Modifier la dépense");
         shoot("site_expense_dialog");
+        m_app->findAs<QQuickItem>("amount")->forceActiveFocus();
+        m_app->type(" e");
+        shoot("site_expense_unreadable");
         m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(m_app->openPopups().isEmpty());
         m_app->find("tabs")->setProperty("currentIndex", 2);
