@@ -70,7 +70,7 @@ double importMs(const QByteArray &bytes, const QString &fileName, bool fromMaker
         },
         [&] {
             const QList<Product> products
-                = CatalogImport::parse(bytes, fileName, QStringLiteral("USD"));
+                = CatalogImport::parse(bytes, fileName, QStringLiteral("USD")).products;
             if (CatalogImport::save(products, fromMaker) != catalogueSize) {
                 std::fprintf(stderr, "%s: not every article was read\n", qPrintable(fileName));
                 std::exit(1);
@@ -81,7 +81,7 @@ double importMs(const QByteArray &bytes, const QString &fileName, bool fromMaker
 // The maker's articles of a catalogue of `count` rows, stored at once.
 void storeCatalogue(const CatalogImport::Rows &rows)
 {
-    const QList<Product> products = CatalogImport::toProducts(rows, QStringLiteral("USD"));
+    const QList<Product> products = CatalogImport::toProducts(rows, QStringLiteral("USD")).products;
     CatalogImport::save(products, true);
 }
 

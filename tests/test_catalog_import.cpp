@@ -178,8 +178,13 @@ private slots:
         QTest::newRow("quoted delimiter, line break and doubled quotes")
             << QByteArray("\"Câble \"\"2,5\"\"; rouge\";\"ligne 1\r\nligne 2\";x\n")
             << Rows {{"Câble \"2,5\"; rouge", "ligne 1\r\nligne 2", "x"}};
-        QTest::newRow("a quote inside a field starts quoting")
-            << QByteArray("ab\"c;d\"e;f") << Rows {{"abc;de", "f"}};
+        QTest::newRow("a quote inside a field is a character")
+            << QByteArray("ab\"c;d\"e;f") << Rows {{"ab\"c", "d\"e", "f"}};
+        QTest::newRow("inch marks at the end of fields")
+            << QByteArray("Coude 3/4\";Plomberie\r\nTé 1\";2\r\n")
+            << Rows {{"Coude 3/4\"", "Plomberie"}, {"Té 1\"", "2"}};
+        QTest::newRow("a quote after a quoted field is a character")
+            << QByteArray("\"a;b\"c\"d;e") << Rows {{"a;bc\"d", "e"}};
         QTest::newRow("empty quoted field") << QByteArray("\"\";b") << Rows {{"", "b"}};
         QTest::newRow("CR, LF and CRLF line breaks")
             << QByteArray("a\rb\nc\r\nd") << Rows {{"a"}, {"b"}, {"c"}, {"d"}};
@@ -297,6 +302,49 @@ private slots:
             << Rows {{"", "1 > 0"}};
         QTest::newRow("no sheet") << makeZip({{QStringLiteral("xl/workbook.xml"), "<workbook/>"}})
                                   << Rows {};
+        QTest::newRow("numbers in exponent form")
+            << makeWorkbookFromXml(QStringLiteral(
+                   "<row><c r=\"A1\"><v>1E-3</v></c><c r=\"B1\"><v>2.5E+2</v></c>"
+                   "<c r=\"C1\" t=\"n\"><v>-1.5e-7</v></c><c r=\"D1\"><v>1.2505E3</v></c>"
+                   "<c r=\"E1\" t=\"inlineStr\"><is><t>2E3</t></is></c></row>"))
+            << Rows {{"0.001", "250", "-0.00000015", "1250.5", "2E3"}};
+        QTest::newRow("Excel's escapes in texts")
+            << makeWorkbookFromXml(
+                   QStringLiteral(
+                       "<row><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                       "<c r=\"C1\" t=\"inlineStr\"><is><r><t>Pi_x00e8_ce</t></r>"
+                       "<r><t>_x0009_A</t></r></is></c>"
+                       "<c r=\"D1\" t=\"str\"><f>A1</f><v>x_x000A_y</v></c></row>"),
+                   QStringLiteral("<si><t>Ligne 1_x000D__x000A_Ligne 2</t></si>"
+                                  "<si><t>_x005F_x0041_ _x41_ _X0041_ _x004G_</t></si>"))
+            << Rows {{"Ligne 1\r\nLigne 2", "_x0041_ _x41_ _X0041_ _x004G_", "Pièce\tA", "x\ny"}};
+        QTest::newRow("first sheet in the workbook's order, not sheet1.xml")
+            << makeWorkbookOfSheets({{QStringLiteral("sheet3.xml"), {{"Tarif 2026"}}},
+                                     {QStringLiteral("sheet1.xml"), {{"Tarif 2025"}}},
+                                     {QStringLiteral("sheet2.xml"), {{"Notes"}}}})
+            << Rows {{"Tarif 2026"}};
+        const QByteArray relationshipTypes
+            = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+        QTest::newRow("first sheet at a target from the root")
+            << makeZip({{QStringLiteral("xl/workbook.xml"),
+                         "<workbook xmlns:r=\"" + relationshipTypes
+                             + "\"><sheets><sheet name=\"Prix\" sheetId=\"2\" r:id=\"rId7\"/>"
+                               "<sheet name=\"Ancien\" sheetId=\"1\" r:id=\"rId1\"/>"
+                               "</sheets></workbook>"},
+                        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                         "<Relationships><Relationship Id=\"rId1\" Type=\"" + relationshipTypes
+                             + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                               "<Relationship Id=\"rId7\" Type=\""
+                             + relationshipTypes
+                             + "/worksheet\" Target=\"/xl/worksheets/prix.xml\"/>"
+                               "</Relationships>"},
+                        {QStringLiteral("xl/worksheets/sheet1.xml"),
+                         "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData>"
+                         "</worksheet>"},
+                        {QStringLiteral("xl/worksheets/prix.xml"),
+                         "<worksheet><sheetData><row><c><v>2</v></c></row></sheetData>"
+                         "</worksheet>"}})
+            << Rows {{"2"}};
     }
 
     void readsWorkbooks()
@@ -368,42 +416,54 @@ private slots:
         }
     }
 
+    // The articles of a sheet, and the rows it read: every row under the
+    // header that holds any text, those without a designation left out.
     void readsColumnsByHeaderOrPosition_data()
     {
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<QStringList>("articles");
+        QTest::addColumn<int>("rowsRead");
+        QTest::addColumn<int>("rowsSkipped");
 
         QTest::newRow("named columns in any order")
             << Rows {{"Prix", "Désignation", "Unité"}, {" 1 250,50 ", " Câble 3G2,5 ", "m"}}
-            << QStringList {"Câble 3G2,5|||m|1250.5|XOF"};
+            << QStringList {"Câble 3G2,5|||m|1250.5|XOF"} << 1 << 0;
         QTest::newRow("every header form")
             << Rows {{"LIBELLÉ", "Code article", "Famille", "U", "P.U.", "Monnaie", "Stock"},
                      {"Lampe", "L-1", "Éclairage", "", "3", "eur", "12"}}
-            << QStringList {"Lampe|L-1|Éclairage|pce|3|EUR"};
+            << QStringList {"Lampe|L-1|Éclairage|pce|3|EUR"} << 1 << 0;
         QTest::newRow("by position, first row included")
             << Rows {{"Câble", "C1", "Élec", "m", "2,5", "usd", "ignoré"}, {"Lampe"}}
-            << QStringList {"Câble|C1|Élec|m|2.5|USD", "Lampe|||pce|0|XOF"};
+            << QStringList {"Câble|C1|Élec|m|2.5|USD", "Lampe|||pce|0|XOF"} << 2 << 0;
         QTest::newRow("English headers are not recognised")
             << Rows {{"Name", "Reference", "Category", "Unit", "Price", "Currency"}}
-            << QStringList {"Name|Reference|Category|Unit|0|CURRENCY"};
+            << QStringList {"Name|Reference|Category|Unit|0|CURRENCY"} << 1 << 0;
         QTest::newRow("the left column of a field wins")
             << Rows {{"Désignation", "Prix public", "Prix remisé", "Unit price"},
                      {"Lampe", "10", "8", "kg"}}
-            << QStringList {"Lampe|||kg|10|XOF"};
+            << QStringList {"Lampe|||kg|10|XOF"} << 1 << 0;
         QTest::newRow("rows without a name skipped, short rows empty")
             << Rows {{"Référence", "Désignation", "Prix"}, {"R1", "  "}, {"R2"}, {}, {"R3", "Vis"}}
-            << QStringList {"Vis|R3||pce|0|XOF"};
+            << QStringList {"Vis|R3||pce|0|XOF"} << 3 << 2;
+        QTest::newRow("blank rows are not read")
+            << Rows {{"Désignation", "Prix"}, {"", " "}, {"Vis", "1"}, {" \t"}, {"", "", ""}}
+            << QStringList {"Vis|||pce|1|XOF"} << 1 << 0;
         QTest::newRow("a header without a name column reads by position")
             << Rows {{"Référence", "Prix"}, {"R1", "3"}}
-            << QStringList {"Référence|Prix||pce|0|XOF", "R1|3||pce|0|XOF"};
-        QTest::newRow("no rows") << Rows {} << QStringList {};
+            << QStringList {"Référence|Prix||pce|0|XOF", "R1|3||pce|0|XOF"} << 2 << 0;
+        QTest::newRow("no rows") << Rows {} << QStringList {} << 0 << 0;
     }
 
     void readsColumnsByHeaderOrPosition()
     {
         QFETCH(Rows, rows);
         QFETCH(QStringList, articles);
-        QCOMPARE(lines(CatalogImport::toProducts(rows, noCurrency)), articles);
+        QFETCH(int, rowsRead);
+        QFETCH(int, rowsSkipped);
+        const CatalogImport::Articles read = CatalogImport::toProducts(rows, noCurrency);
+        QCOMPARE(lines(read.products), articles);
+        QCOMPARE(read.rowsRead, rowsRead);
+        QCOMPARE(read.rowsSkipped, rowsSkipped);
     }
 
     void readsPrices_data()
@@ -445,14 +505,41 @@ private slots:
                              << "catalogue.csv";
         QTest::newRow("TXT, tabs")
             << QByteArray("Désignation\tPrix\nCâble\t1250.50") << "catalogue.txt";
+        QTest::newRow("workbook, price in exponent form") << makeWorkbookFromXml(QStringLiteral(
+            "<row><c r=\"A1\" t=\"inlineStr\"><is><t>Désignation</t></is>"
+            "</c><c r=\"B1\" t=\"inlineStr\"><is><t>Prix</t></is></c></row>"
+            "<row><c r=\"A2\" t=\"inlineStr\"><is><t>Câble</t></is></c>"
+            "<c r=\"B2\"><v>1.2505E+3</v></c></row>")) << "catalogue.xlsx";
     }
 
     void parseChoosesTheReaderByName()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, fileName);
-        QCOMPARE(lines(CatalogImport::parse(bytes, fileName, noCurrency)),
+        QCOMPARE(lines(CatalogImport::parse(bytes, fileName, noCurrency).products),
                  QStringList {"Câble|||pce|1250.5|XOF"});
+    }
+
+    // A price list typed by hand, inch marks and all: each line one article,
+    // its name as typed.
+    void strayQuotesKeepEveryRow()
+    {
+        const QByteArray typed = "Désignation;Catégorie;Prix\r\n"
+                                 "Coude 3/4\";Plomberie;2,50\r\n"
+                                 "Manchon 1/2\";Plomberie;1,80\r\n"
+                                 "Vanne 1\" \"Arco\";Plomberie;12\r\n"
+                                 "Câble \"2,5\" rouge;Électricité;3\r\n"
+                                 "\"Té 3/4\";Plomberie;2\r\n";
+        const CatalogImport::Articles read = CatalogImport::parse(typed, "prix.csv", noCurrency);
+        QCOMPARE(lines(read.products),
+                 (QStringList {
+                     "Coude 3/4\"||Plomberie|pce|2.5|XOF",
+                     "Manchon 1/2\"||Plomberie|pce|1.8|XOF",
+                     "Vanne 1\" \"Arco\"||Plomberie|pce|12|XOF",
+                     "Câble \"2,5\" rouge||Électricité|pce|3|XOF",
+                     "Té 3/4||Plomberie|pce|2|XOF",
+                 }));
+        QCOMPARE(read.rowsRead, 5);
     }
 
     // Files written by LibreOffice Calc and openpyxl (see
@@ -472,7 +559,8 @@ private slots:
     {
         QFETCH(QString, fileName);
         const QList<Product> products
-            = CatalogImport::parse(catalogueFixture(fileName), fileName, QStringLiteral("USD"));
+            = CatalogImport::parse(catalogueFixture(fileName), fileName, QStringLiteral("USD"))
+                  .products;
         QCOMPARE(lines(products),
                  (QStringList {
                      "Câble rigide 3G2,5|CR-325|Câblage|m|1250.5|USD",

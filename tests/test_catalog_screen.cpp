@@ -610,13 +610,29 @@ private slots:
         const PickedFile twoArticles {
             "mes articles.csv", csv({"Désignation;Prix;Unité", "Robinet;7,5;pce", "Tube;2;m"})};
         const QStringList question {
-            "2 produit(s) trouvé(s) dans « mes articles.csv ».\n\nIls seront ajoutés à « Mes "
-            "articles » (les articles identiques sont mis à jour)."};
-        QTest::newRow("confirmed") << QList<PickedFile> {twoArticles} << true << question
-                                   << QStringList {"2 produit(s) importé(s)."}
-                                   << QStringList({"Robinet", "Tube", "Prise"});
+            "2 produits trouvés dans « mes articles.csv » (2 lignes lues).\n\nIls seront ajoutés "
+            "à « Mes articles » (les articles identiques sont mis à jour)."};
+        QTest::newRow("confirmed")
+            << QList<PickedFile> {twoArticles} << true << question
+            << QStringList {"2 produits importés."} << QStringList({"Robinet", "Tube", "Prise"});
         QTest::newRow("cancelled") << QList<PickedFile> {twoArticles} << false << question
                                    << QStringList() << QStringList {"Prise"};
+        const PickedFile oneLeftOut {"tarif.csv",
+                                     csv({"Désignation;Prix", "Robinet;7", ";5", "", "Tube;2"})};
+        QTest::newRow("one row left out")
+            << QList<PickedFile> {oneLeftOut} << true
+            << QStringList {"2 produits trouvés dans « tarif.csv » (3 lignes lues, 1 ligne "
+                            "ignorée : désignation vide).\n\nIls seront ajoutés à « Mes articles » "
+                            "(les articles identiques sont mis à jour)."}
+            << QStringList {"2 produits importés."} << QStringList({"Robinet", "Tube", "Prise"});
+        const PickedFile threeLeftOut {
+            "tarif.csv", csv({"Désignation;Prix", ";5", "Tube;2", " ;3", ";;", "  ;4"})};
+        QTest::newRow("one article, rows left out")
+            << QList<PickedFile> {threeLeftOut} << true
+            << QStringList {"1 produit trouvé dans « tarif.csv » (4 lignes lues, 3 lignes "
+                            "ignorées : désignation vide).\n\nIl sera ajouté à « Mes articles » "
+                            "(les articles identiques sont mis à jour)."}
+            << QStringList {"1 produit importé."} << QStringList({"Tube", "Prise"});
         QTest::newRow("nothing picked") << QList<PickedFile>() << true << QStringList()
                                         << QStringList() << QStringList {"Prise"};
         const PickedFile noArticle {"vide.csv", csv({"Désignation;Prix", ";5"})};
@@ -659,6 +675,23 @@ private slots:
             QVERIFY(!product.remoteId);
     }
 
+    // The imported articles are own articles: the page shows them on their
+    // tab, whichever it showed before.
+    void anImportShowsTheOwnArticles()
+    {
+        makerArticle("Câble");
+        m_catalog->reload();
+        QCOMPARE(m_catalog->tab(), int(CatalogController::makerTab));
+        QSignalSpy categories(m_catalog.get(), &CatalogController::categoriesChanged);
+        m_ui->fileAnswers << QList<PickedFile> {
+            {"a.csv", csv({"Désignation;Catégorie", "Tube;Zinguerie"})}};
+        m_ui->confirmAnswers << true;
+        QCoro::waitFor(m_catalog->importCatalog());
+        QCOMPARE(m_catalog->tab(), int(CatalogController::ownTab));
+        QCOMPARE(names(), QStringList {"Tube"});
+        QTRY_VERIFY(m_catalog->categories().contains("Zinguerie"));
+    }
+
     void importedArticlesAreInTheDefaultCurrency()
     {
         Settings::instance().set("default_currency", "XAF");
@@ -697,6 +730,37 @@ private slots:
         QCOMPARE(m_ui->toasts.last(), noConnection);
         QCOMPARE(names(), QStringList {"Câble 3G2,5"});
         QVERIFY(!m_catalog->isSyncing());
+    }
+
+    // A download the page did not ask for (the one at start-up) shows on the
+    // page as it ends: the maker's articles, their categories, the status
+    // line. One that changes nothing leaves the page as it is.
+    void aDownloadFromElsewhereShowsOnThePage()
+    {
+        LocalHttpServer server;
+        server.answers << LocalHttpServer::Answer {
+            200,
+            {},
+            makeWorkbook({{"Désignation", "Catégorie", "Prix"}, {"Gouttière", "Zinguerie", "9"}})};
+        server.answers << LocalHttpServer::Answer {304, {}, {}};
+        QNetworkAccessManager network;
+        SyncService atStartUp(&network, server.url());
+        m_catalog->setSyncService(&atStartUp);
+        m_catalog->reload();
+        QTRY_COMPARE(m_catalog->categories(), defaultCategories());
+        QVERIFY(m_catalog->statusLine().contains("pas encore téléchargé"));
+
+        QCOMPARE(QCoro::waitFor(atStartUp.syncCatalogFile()),
+                 "Catalogue ZELMAQ mis à jour : 1 produits.");
+        QCOMPARE(m_catalog->statusLine(), "Catalogue ZELMAQ mis à jour le 05/03/2026 à 10:00");
+        QCOMPARE(names(), QStringList {"Gouttière"});
+        QTRY_VERIFY(m_catalog->categories().contains("Zinguerie"));
+
+        QSignalSpy reloaded(m_catalog->products(), &QAbstractItemModel::modelReset);
+        QCOMPARE(QCoro::waitFor(atStartUp.syncCatalogFile()),
+                 "Le catalogue ZELMAQ est déjà à jour.");
+        QCOMPARE(reloaded.size(), 0);
+        QVERIFY(m_ui->toasts.isEmpty());
     }
 
     // A download already running (the one at start-up) is not this screen's:

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -223,12 +224,12 @@ private slots:
         QVERIFY(focusIn("category"));
         m_app->type("SOL");
         QObject *offers = m_app->find("offers");
-        QTRY_VERIFY(offers->property("opened").toBool());
+        QTRY_VERIFY(offers->property("visible").toBool());
         m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(!offers->property("visible").toBool());
         QVERIFY(m_app->find("productFields"));
         m_app->press(Qt::Key_Backspace);
-        QTRY_VERIFY(offers->property("opened").toBool());
+        QTRY_VERIFY(offers->property("visible").toBool());
         m_app->press(Qt::Key_Down);
         m_app->press(Qt::Key_Return);
         QTRY_VERIFY(!offers->property("visible").toBool());
@@ -251,6 +252,31 @@ private slots:
         QCOMPARE(stored[0].price, 1250.5);
         QCOMPARE(stored[0].unit, "pce");
         QTRY_COMPARE(rows().size(), 1);
+    }
+
+    // The category offers push the fields below them down rather than cover
+    // them: a click on "Prix" while they are shown lands in "Prix", closes
+    // them and leaves the category as typed.
+    void aClickBelowTheOffersLandsThere()
+    {
+        start();
+        openCatalogue(1);
+        QMetaObject::invokeMethod(m_app->find("newArticle"), "clicked");
+        QTRY_VERIFY(focusIn("name"));
+        item(m_app->find("category"))->forceActiveFocus();
+        m_app->type("e");
+        QObject *offers = m_app->find("offers");
+        QTRY_VERIFY(offers->property("visible").toBool());
+        // Where the fields are once the window has laid them out again.
+        QVERIFY(QQuickTest::qWaitForPolish(window()));
+        QQuickItem *price = item(m_app->find("price"));
+
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(price));
+        QTRY_VERIFY(focusIn("price"));
+        QTRY_VERIFY(!offers->property("visible").toBool());
+        QCOMPARE(item(m_app->find("category"))->property("text").toString(), "e");
+        m_app->type("12");
+        QCOMPARE(price->property("text").toString(), "12");
     }
 
     // Pictures of the catalogue for a person to look at, written to the

@@ -80,12 +80,16 @@ QChar delimiterOf(QStringView text)
     return best;
 }
 
+// A double quote opens a quoted field only as the field's first character
+// (a quoted field holds delimiters, line breaks and doubled quotes); anywhere
+// else it is part of the text, as in « Coude 3/4" ».
 Rows splitDelimited(QStringView text, QChar delimiter)
 {
     Rows rows;
     QStringList row;
     QString field;
     bool quoted = false;
+    bool fieldStarts = true;
     const qsizetype end = text.size();
     for (qsizetype i = 0; i < end; ++i) {
         const QChar c = text[i];
@@ -97,7 +101,7 @@ Rows splitDelimited(QStringView text, QChar delimiter)
                 field += text[++i];
             else
                 quoted = false;
-        } else if (c == u'"') {
+        } else if (c == u'"' && fieldStarts) {
             quoted = true;
         } else if (c == delimiter) {
             row.append(std::exchange(field, {}));
@@ -109,6 +113,7 @@ Rows splitDelimited(QStringView text, QChar delimiter)
         } else {
             field += c;
         }
+        fieldStarts = !quoted && (c == delimiter || c == u'\n' || c == u'\r');
     }
     if (!field.isEmpty() || !row.isEmpty()) {
         row.append(field);
@@ -146,6 +151,12 @@ Columns headerColumns(const QStringList &header)
 QString cellText(const QStringList &row, qsizetype column)
 {
     return column >= 0 && column < row.size() ? row.at(column).trimmed() : QString();
+}
+
+bool isBlank(const QStringList &row)
+{
+    return std::all_of(row.begin(), row.end(),
+                       [](const QString &cell) { return cell.trimmed().isEmpty(); });
 }
 
 struct HeaderRule
@@ -258,8 +269,8 @@ void mergeOwnArticles(AppDb &db, const QList<Product> &products)
 
 } // namespace
 
-QList<Product> CatalogImport::parse(const QByteArray &bytes, const QString &fileName,
-                                    const QString &defaultCurrency)
+CatalogImport::Articles CatalogImport::parse(const QByteArray &bytes, const QString &fileName,
+                                             const QString &defaultCurrency)
 {
     const bool workbook = fileName.toLower().endsWith(QStringLiteral(".xlsx"));
     return toProducts(workbook ? readXlsx(bytes) : readCsv(bytes), defaultCurrency);
@@ -296,7 +307,7 @@ std::optional<int> CatalogImport::col(QStringView letters)
     return workbookColumn(letters);
 }
 
-QList<Product> CatalogImport::toProducts(const Rows &rows, const QString &defaultCurrency)
+CatalogImport::Articles CatalogImport::toProducts(const Rows &rows, const QString &defaultCurrency)
 {
     if (rows.isEmpty())
         return {};
@@ -309,13 +320,18 @@ QList<Product> CatalogImport::toProducts(const Rows &rows, const QString &defaul
     const auto text = [&](const QStringList &row, Field field) {
         return cellText(row, columnOf(columns, field));
     };
-    QList<Product> products;
+    Articles articles;
     for (qsizetype i = firstArticle; i < rows.size(); ++i) {
         const QStringList &row = rows.at(i);
+        if (isBlank(row))
+            continue;
+        ++articles.rowsRead;
         Product product;
         product.name = text(row, Field::name);
-        if (product.name.isEmpty())
+        if (product.name.isEmpty()) {
+            ++articles.rowsSkipped;
             continue;
+        }
         product.reference = text(row, Field::reference);
         product.category = text(row, Field::category);
         const QString unit = text(row, Field::unit);
@@ -323,9 +339,9 @@ QList<Product> CatalogImport::toProducts(const Rows &rows, const QString &defaul
         product.price = price(text(row, Field::price));
         const QString currency = text(row, Field::currency);
         product.currency = currency.isEmpty() ? defaultCurrency : currency.toUpper();
-        products.append(product);
+        articles.products.append(product);
     }
-    return products;
+    return articles;
 }
 
 std::optional<CatalogImport::Field> CatalogImport::field(const QString &header)

@@ -33,12 +33,23 @@ public:
     using Rows = QList<QStringList>;
     enum class Field { name, reference, category, unit, price, currency };
 
+    // What a sheet gives: its articles, and what became of its rows.
+    struct Articles
+    {
+        QList<Product> products;
+        // The rows of articles that hold any text (the header and blank rows
+        // are not counted)...
+        int rowsRead = 0;
+        // ...and those of them left out for a blank designation.
+        int rowsSkipped = 0;
+    };
+
     // The articles of the file, nothing stored. A name ending in ".xlsx" (any
     // case) is read as a workbook, anything else as delimited text. An empty
     // currency cell gives `defaultCurrency`. Throws CatalogImportError for a
     // file it cannot read.
-    static QList<Product> parse(const QByteArray &bytes, const QString &fileName,
-                                const QString &defaultCurrency);
+    static Articles parse(const QByteArray &bytes, const QString &fileName,
+                          const QString &defaultCurrency);
 
     // Stores the articles in one transaction and gives how many were
     // processed. The maker's catalogue (`fromMaker`) replaces every article of
@@ -54,7 +65,7 @@ public:
     // Column letters to a column number from 0 ("A" 0, "Z" 25, "AA" 26); none
     // beyond the last column a spreadsheet can have (XFD).
     static std::optional<int> col(QStringView letters);
-    static QList<Product> toProducts(const Rows &rows, const QString &defaultCurrency);
+    static Articles toProducts(const Rows &rows, const QString &defaultCurrency);
     static std::optional<Field> field(const QString &header);
     static QString norm(const QString &text);
     static double price(const QString &text);

@@ -7,6 +7,9 @@
 #include "settings.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
+
+#include <optional>
 
 namespace velmor {
 
@@ -53,22 +56,24 @@ QString now()
     return toIsoText(Clock::now());
 }
 
-// Stores the catalogue of a 200 answer and gives the sentence for the person.
-QString store(const ServerAnswer &answer, const QString &address)
+// Stores the catalogue of a 200 answer and gives how many articles it holds;
+// nothing for a file without any.
+std::optional<int> store(const ServerAnswer &answer, const QString &address)
 {
     const QString defaultCurrency
         = Settings::instance().get(QStringLiteral("default_currency"), QStringLiteral("USD"));
-    const QList<Product> products = CatalogImport::parse(answer.body, address, defaultCurrency);
+    const QList<Product> products
+        = CatalogImport::parse(answer.body, address, defaultCurrency).products;
     // The validators stay as they were, so the next run fetches the file again.
     if (products.isEmpty())
-        return QStringLiteral("Le fichier catalogue ZELMAQ est vide.");
+        return std::nullopt;
     const int count = CatalogImport::save(products, true);
     Settings::instance().setMany(
         {{QStringLiteral("catalog_file_etag"), QString::fromLatin1(answer.header("ETag"))},
          {QStringLiteral("catalog_file_modified"),
           QString::fromLatin1(answer.header("Last-Modified"))},
          {QStringLiteral("catalog_last_check"), now()}});
-    return QStringLiteral("Catalogue ZELMAQ mis à jour : %1 produits.").arg(count);
+    return count;
 }
 
 } // namespace
@@ -94,7 +99,9 @@ QCoro::Task<QString> SyncService::syncCatalogFile()
     if (const QString refusal = makerServerRefusal(m_server); !refusal.isEmpty())
         co_return impossible(refusal);
     const QNetworkRequest request = catalogRequest(m_server);
-    // Nothing of this object is used after the wait: it may be gone by then.
+    // Nothing of this object but `self` is used after the wait: it may be
+    // gone by then.
+    const QPointer self(this);
     try {
         const ServerAnswer answer
             = co_await fetchFromMaker(m_network, request, m_timeLimit, maxCatalogBytes);
@@ -105,7 +112,12 @@ QCoro::Task<QString> SyncService::syncCatalogFile()
         if (answer.status != 200)
             co_return QStringLiteral("Catalogue ZELMAQ indisponible pour le moment (%1).")
                 .arg(answer.status);
-        co_return store(answer, request.url().toString());
+        const std::optional<int> count = store(answer, request.url().toString());
+        if (!count)
+            co_return QStringLiteral("Le fichier catalogue ZELMAQ est vide.");
+        if (self)
+            emit self->catalogStored();
+        co_return QStringLiteral("Catalogue ZELMAQ mis à jour : %1 produits.").arg(*count);
     } catch (const NoConnection &) {
         co_return QStringLiteral(
             "Pas de connexion. Le dernier catalogue téléchargé reste utilisé.");

@@ -45,6 +45,10 @@ public:
     // The limit of the whole exchange (connection, answer and body).
     void setTimeLimit(std::chrono::milliseconds limit);
 
+signals:
+    // A download of this instance has replaced the maker's articles.
+    void catalogStored();
+
 private:
     QNetworkAccessManager *m_network;
     QUrl m_server;

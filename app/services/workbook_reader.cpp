@@ -7,6 +7,8 @@
 #include <quazipfile.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 #include <optional>
@@ -115,38 +117,6 @@ private:
     qint64 m_unpacked = 0;
 };
 
-// The first sheet: sheet1.xml, else the first sheet part in archive order.
-QString sheetName(const QStringList &members)
-{
-    const QString first = QStringLiteral("xl/worksheets/sheet1.xml");
-    if (members.contains(first))
-        return first;
-    const auto sheet = std::find_if(members.begin(), members.end(), [](const QString &name) {
-        return name.startsWith(QStringLiteral("xl/worksheets/sheet"))
-            && name.endsWith(QStringLiteral(".xml"));
-    });
-    return sheet != members.end() ? *sheet : first;
-}
-
-// At the start of an <si> or <is>: the text of its <t> elements, also those of
-// its rich-text runs (<r>), in order. Phonetic guides (<rPh>) are a reading
-// aid shown above the text, not part of it. Runs hold no runs: reading one
-// level only keeps a file of runs nested a million deep from exhausting the
-// stack.
-QString runsText(XmlScanner &xml, bool insideRun = false)
-{
-    QString text;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"t")
-            text += xml.readElementText();
-        else if (xml.name() == u"r" && !insideRun)
-            text += runsText(xml, true);
-        else
-            xml.skipCurrentElement();
-    }
-    return text;
-}
-
 // Reads every element named `element` anywhere in the part with `read`, which
 // starts at that element and must consume it. A part that is not well-formed
 // XML (a broken character reference, a cut-off file) fails; an absent or
@@ -164,6 +134,120 @@ template<typename Read> void forEachElement(const Part &part, QStringView elemen
     } catch (const XmlError &error) {
         throw damaged(part.name, error.line);
     }
+}
+
+// The member a relationship of xl/workbook.xml points to: its target, from
+// the folder xl/ or from the root of the archive when it starts with "/".
+QString workbookMember(const QString &target)
+{
+    return target.startsWith(u'/') ? QDir::cleanPath(target.sliced(1))
+                                   : QDir::cleanPath(QStringLiteral("xl/") + target);
+}
+
+// The relationship id of the workbook's first sheet, in the order the
+// workbook shows its sheets (which may not be that of their parts' names).
+QString firstSheetId(const Part &workbook)
+{
+    QString id;
+    forEachElement(workbook, u"sheet", [&](XmlScanner &xml) {
+        if (id.isEmpty())
+            id = xml.attribute(u"id");
+        xml.skipCurrentElement();
+    });
+    return id;
+}
+
+// The target of the relationship `id` in xl/_rels/workbook.xml.rels.
+QString relationshipTarget(const Part &relationships, const QString &id)
+{
+    QString target;
+    forEachElement(relationships, u"Relationship", [&](XmlScanner &xml) {
+        if (target.isEmpty() && xml.attribute(u"Id") == id)
+            target = xml.attribute(u"Target");
+        xml.skipCurrentElement();
+    });
+    return target;
+}
+
+// The first sheet of the workbook as xl/workbook.xml lists its sheets; for
+// an archive that does not say, sheet1.xml, else the first sheet part in
+// archive order.
+QString sheetName(WorkbookArchive &archive)
+{
+    if (const QString id = firstSheetId(archive.part(QStringLiteral("xl/workbook.xml")));
+        !id.isEmpty()) {
+        const QString target
+            = relationshipTarget(archive.part(QStringLiteral("xl/_rels/workbook.xml.rels")), id);
+        if (!target.isEmpty())
+            return workbookMember(target);
+    }
+    const QStringList &members = archive.names();
+    const QString first = QStringLiteral("xl/worksheets/sheet1.xml");
+    if (members.contains(first))
+        return first;
+    const auto sheet = std::find_if(members.begin(), members.end(), [](const QString &name) {
+        return name.startsWith(QStringLiteral("xl/worksheets/sheet"))
+            && name.endsWith(QStringLiteral(".xml"));
+    });
+    return sheet != members.end() ? *sheet : first;
+}
+
+// Excel's escapes of characters XML cannot hold in its texts: "_x000D_" is a
+// carriage return, "_x005F_" the underscore that keeps a text such as
+// "_x0041_" from reading as an escape ("_x005F_x0041_").
+QString unescaped(const QString &text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    const auto isHexDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    };
+    constexpr qsizetype escapeLength = 7; // _xHHHH_
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView rest = QStringView(text).sliced(i);
+        const bool escape = rest.size() >= escapeLength && rest.startsWith(u"_x")
+            && rest[escapeLength - 1] == u'_'
+            && std::all_of(rest.begin() + 2, rest.begin() + escapeLength - 1, isHexDigit);
+        if (escape) {
+            result += QChar(char16_t(rest.sliced(2, 4).toUShort(nullptr, 16)));
+            i += escapeLength - 1;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+// A number cell's value as a plain decimal: "1E-3" is "0.001", "2.5E+2"
+// "250". Other values stay as written.
+QString plainNumber(const QString &value)
+{
+    if (!value.contains(u'E', Qt::CaseInsensitive))
+        return value;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? QString::number(number, 'f', QLocale::FloatingPointShortest) : value;
+}
+
+// At the start of an <si> or <is>: the text of its <t> elements, also those of
+// its rich-text runs (<r>), in order. Phonetic guides (<rPh>) are a reading
+// aid shown above the text, not part of it. Runs hold no runs: reading one
+// level only keeps a file of runs nested a million deep from exhausting the
+// stack.
+QString runsText(XmlScanner &xml, bool insideRun = false)
+{
+    QString text;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"t")
+            text += unescaped(xml.readElementText());
+        else if (xml.name() == u"r" && !insideRun)
+            text += runsText(xml, true);
+        else
+            xml.skipCurrentElement();
+    }
+    return text;
 }
 
 QStringList readSharedStrings(const Part &part)
@@ -195,8 +279,8 @@ QString sharedString(const QStringList &shared, const QString &index)
     return ok && at >= 0 && at < shared.size() ? shared.at(at) : QString();
 }
 
-// At the start of a <c>: its text. Numbers, booleans and formula results are
-// the stored value as written.
+// At the start of a <c>: its text. Numbers are written out in full;
+// booleans, errors and formula results are the stored value as written.
 QString readCell(XmlScanner &xml, const QStringList &shared)
 {
     const QString type = xml.attribute(u"t");
@@ -214,6 +298,10 @@ QString readCell(XmlScanner &xml, const QStringList &shared)
         return sharedString(shared, value);
     if (type == u"inlineStr")
         return inlineText;
+    if (type == u"str")
+        return unescaped(value);
+    if (type.isEmpty() || type == u"n")
+        return plainNumber(value);
     return value;
 }
 
@@ -277,7 +365,7 @@ QList<QStringList> readWorkbook(const QByteArray &bytes)
     WorkbookArchive archive(bytes);
     const QStringList shared
         = readSharedStrings(archive.part(QStringLiteral("xl/sharedStrings.xml")));
-    return readSheet(archive.part(sheetName(archive.names())), shared);
+    return readSheet(archive.part(sheetName(archive)), shared);
 }
 
 } // namespace velmor

@@ -9,7 +9,10 @@ import Velmor
 // text. The caller gives the offers for `query`, e.g.
 //     OfferField { offers: form.categoryOffers; onQueryChanged: form.offerQuery = query }
 // Any text may be typed; choosing an offer (a click, or the arrows and Enter)
-// puts it in the field. Escape closes the offers before anything else.
+// puts it in the field. The offers show under the field and push what
+// follows down rather than cover it, so that a click on the next field lands
+// there; they close when the focus leaves the field. Escape closes them
+// before anything else.
 FocusScope {
     id: root
 
@@ -22,20 +25,28 @@ FocusScope {
 
     signal changed(string text)
 
-    readonly property bool offering: offerPopup.visible
+    readonly property bool offering: offerFrame.visible
+    // What the offers shown add to the height under the field.
+    readonly property real offersHeight: root.offering ? offerFrame.height : 0
 
     implicitWidth: 220
-    implicitHeight: field.implicitHeight
+    implicitHeight: field.implicitHeight + root.offersHeight
+
+    onActiveFocusChanged: if (!activeFocus) root.closeOffers()
 
     function offer(typed) {
         root.query = typed
         offerList.currentIndex = -1
-        offerPopup.visible = root.offers.length > 0
+        offerFrame.visible = root.offers.length > 0
+    }
+
+    function closeOffers() {
+        offerFrame.visible = false
     }
 
     function choose(index) {
         const chosen = root.offers[index]
-        offerPopup.close()
+        root.closeOffers()
         field.text = chosen
         root.text = chosen
         root.changed(chosen)
@@ -45,7 +56,9 @@ FocusScope {
     Field {
         id: field
         objectName: "offerText"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
         focus: true
         label: root.label
         text: root.text
@@ -67,7 +80,7 @@ FocusScope {
             else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && offerList.currentIndex >= 0)
                 root.choose(offerList.currentIndex)
             else if (event.key === Qt.Key_Escape)
-                offerPopup.close()
+                root.closeOffers()
             else
                 event.accepted = false
         }
@@ -77,7 +90,7 @@ FocusScope {
         objectName: "offerArrow"
         anchors.right: parent.right
         anchors.rightMargin: 2
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenter: field.verticalCenter
         padding: 6
         iconName: "arrow_drop_down"
         iconColor: Theme.mutedText
@@ -85,7 +98,7 @@ FocusScope {
         focusPolicy: Qt.NoFocus
         onClicked: {
             if (root.offering) {
-                offerPopup.close()
+                root.closeOffers()
             } else {
                 root.offer("")
                 field.forceActiveFocus()
@@ -93,24 +106,22 @@ FocusScope {
         }
     }
 
-    Popup {
-        id: offerPopup
+    Rectangle {
+        id: offerFrame
         objectName: "offers"
-        y: root.height - 6
+        anchors.top: field.bottom
+        anchors.topMargin: -6
         width: root.width
-        height: Math.min(240, offerList.contentHeight + topPadding + bottomPadding)
-        closePolicy: Popup.CloseOnPressOutsideParent
-        focus: false
-        padding: 4
-        background: Rectangle {
-            radius: 6
-            color: Theme.surface
-            border.color: Theme.divider
-        }
+        height: Math.min(240, offerList.contentHeight + 2 * offerList.anchors.margins)
+        visible: false
+        radius: 6
+        color: Theme.surface
+        border.color: Theme.divider
 
         ListView {
             id: offerList
             anchors.fill: parent
+            anchors.margins: 4
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.offers

@@ -33,6 +33,19 @@ struct WorkbookStyle
 // an empty text gets no cell.
 QByteArray makeWorkbook(const QList<QStringList> &rows, const WorkbookStyle &style = {});
 
+// A sheet of a workbook: the name of its part in xl/worksheets/ and its rows,
+// written as makeWorkbook writes them.
+struct WorkbookSheet
+{
+    QString part;
+    QList<QStringList> rows;
+};
+
+// A workbook of `sheets` listed in that order by xl/workbook.xml, whatever
+// their parts are named (Excel keeps "sheet1.xml" for the sheet made first,
+// wherever the person has moved it since).
+QByteArray makeWorkbookOfSheets(const QList<WorkbookSheet> &sheets);
+
 // A workbook whose sheet holds `sheetData` (the XML inside <sheetData>) and
 // whose shared strings are `sharedStrings` (the XML inside <sst>; no shared
 // strings part when empty), for the forms makeWorkbook does not write.

@@ -25,7 +25,11 @@ Dialog {
     parent: Overlay.overlay
     // The window area; none while the popup is being made.
     readonly property real areaWidth: parent ? parent.width : 0
-    anchors.centerIn: parent
+    readonly property real areaHeight: parent ? parent.height : 0
+    // In the middle of the window; the category offers lengthen it downwards
+    // only, so that the field typed in stays where it is.
+    x: (areaWidth - width) / 2
+    y: (areaHeight - height + categoryField.offersHeight) / 2
     width: Math.min(440, areaWidth - 24)
     // As high as the fields; the margins keep it in a window too low for
     // them, and the fields then scroll.

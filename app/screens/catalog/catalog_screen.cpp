@@ -16,6 +16,32 @@ QString defaultCurrency()
     return Settings::instance().get(QStringLiteral("default_currency"), QStringLiteral("USD"));
 }
 
+// "1 ligne lue", "3 lignes lues": French counts 0 and 1 in the singular.
+QString counted(qsizetype count, const QString &singular, const QString &plural)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count > 1 ? plural : singular);
+}
+
+// The question before an import: what the file gave, and the rows it had
+// that are left out.
+QString importQuestion(const CatalogImport::Articles &articles, const QString &fileName)
+{
+    const qsizetype found = articles.products.size();
+    QString rows
+        = counted(articles.rowsRead, QStringLiteral("ligne lue"), QStringLiteral("lignes lues"));
+    if (articles.rowsSkipped > 0)
+        rows += QStringLiteral(", ")
+            + counted(articles.rowsSkipped, QStringLiteral("ligne ignorée"),
+                      QStringLiteral("lignes ignorées"))
+            + QStringLiteral(" : désignation vide");
+    const QString added
+        = found > 1 ? QStringLiteral("Ils seront ajoutés") : QStringLiteral("Il sera ajouté");
+    return counted(found, QStringLiteral("produit trouvé"), QStringLiteral("produits trouvés"))
+        + QStringLiteral(" dans « ") + fileName + QStringLiteral(" » (") + rows
+        + QStringLiteral(").\n\n") + added
+        + QStringLiteral(" à « Mes articles » (les articles identiques sont mis à jour).");
+}
+
 } // namespace
 
 CatalogController::CatalogController(QObject *parent)
@@ -38,7 +64,13 @@ void CatalogController::setSyncService(SyncService *sync)
 {
     if (m_sync == sync)
         return;
+    if (m_sync)
+        disconnect(m_sync, nullptr, this, nullptr);
     m_sync = sync;
+    // A download run from anywhere (at start-up, on this page) changes the
+    // maker's articles, their categories and the status line.
+    if (m_sync)
+        connect(m_sync, &SyncService::catalogStored, this, &CatalogController::reload);
     emit syncChanged();
 }
 
@@ -179,30 +211,31 @@ QCoro::Task<> CatalogController::importCatalog()
     if (!self || picked.isEmpty())
         co_return;
     const PickedFile &file = picked.first();
-    QList<Product> products;
+    CatalogImport::Articles articles;
     try {
-        products = CatalogImport::parse(file.bytes, file.name, defaultCurrency());
+        articles = CatalogImport::parse(file.bytes, file.name, defaultCurrency());
     } catch (const std::exception &error) {
         m_ui->toast(QStringLiteral("Fichier illisible. Enregistrez-le en Excel (.xlsx) ou CSV. (")
                     + QString::fromUtf8(error.what()) + QLatin1Char(')'));
         co_return;
     }
-    if (products.isEmpty()) {
+    if (articles.products.isEmpty()) {
         m_ui->toast(QStringLiteral("Aucun produit trouvé. La 1re ligne doit contenir : "
                                    "Désignation, Référence, Catégorie, Unité, Prix, Devise."));
         co_return;
     }
-    const QString question = QString::number(products.size())
-        + QStringLiteral(" produit(s) trouvé(s) dans « ") + file.name
-        + QStringLiteral(" ».\n\nIls seront ajoutés à « Mes articles » (les articles identiques "
-                         "sont mis à jour).");
-    const bool confirmed = co_await m_ui->confirm(question, QStringLiteral("Importer"));
+    const bool confirmed
+        = co_await m_ui->confirm(importQuestion(articles, file.name), QStringLiteral("Importer"));
     if (!self || !confirmed)
         co_return;
     int count = 0;
-    if (!stored([&] { count = CatalogImport::save(products, false); }))
+    if (!stored([&] { count = CatalogImport::save(articles.products, false); }))
         co_return;
-    m_ui->toast(QString::number(count) + QStringLiteral(" produit(s) importé(s)."));
+    m_ui->toast(
+        counted(count, QStringLiteral("produit importé"), QStringLiteral("produits importés"))
+        + QLatin1Char('.'));
+    // The imported articles are own articles: their tab shows them.
+    setTab(ownTab);
     reload();
 }
 
@@ -216,7 +249,6 @@ QCoro::Task<> CatalogController::syncCatalog()
         co_return;
     setSyncing(false);
     m_ui->toast(outcome);
-    reload();
 }
 
 bool CatalogController::stored(const std::function<void()> &change)

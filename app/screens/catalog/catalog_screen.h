@@ -26,7 +26,8 @@ class VELMOR_APP_EXPORT CatalogController : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(velmor::Ui *ui READ ui WRITE setUi NOTIFY uiChanged)
-    // The program's catalogue download (AppSync).
+    // The program's catalogue download (AppSync). Whatever it stores, also
+    // from a download started elsewhere, shows at once.
     Q_PROPERTY(velmor::SyncService *sync READ syncService WRITE setSyncService NOTIFY syncChanged)
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
@@ -77,8 +78,9 @@ public:
     QCoro::Task<> newArticle();
     // Asks, then deletes the own article.
     QCoro::Task<> remove(Product product);
-    // Reads a spreadsheet the person picks and, once confirmed, stores its
-    // articles as own articles.
+    // Reads a spreadsheet the person picks and, once confirmed (the question
+    // counts the rows read and those left out), stores its articles as own
+    // articles and shows them on the own tab.
     QCoro::Task<> importCatalog();
     // Downloads the maker's catalogue and says how it went.
     QCoro::Task<> syncCatalog();
