@@ -187,6 +187,11 @@ double parseNum(const QString &text)
     return result.ec == std::errc() && std::isfinite(value) ? value : 0;
 }
 
+QString counted(qint64 n, const QString &singular, const QString &plural)
+{
+    return number(0, double(n)) + QLatin1Char(' ') + (qAbs(n) < 2 ? singular : plural);
+}
+
 QString two(int n)
 {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));

@@ -24,6 +24,8 @@ private slots:
     void fieldNum();
     void parseNum_data();
     void parseNum();
+    void counted_data();
+    void counted();
     void two_data();
     void two();
     void fmtDate();
@@ -207,6 +209,23 @@ void TestFormat::parseNum()
     QFETCH(QString, text);
     QFETCH(double, expected);
     QCOMPARE(velmor::parseNum(text), expected);
+}
+
+void TestFormat::counted_data()
+{
+    QTest::addColumn<qint64>("n");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << qint64(0) << "0 chantier";
+    QTest::newRow("one") << qint64(1) << "1 chantier";
+    QTest::newRow("two") << qint64(2) << "2 chantiers";
+    QTest::newRow("thousands") << qint64(1200) << "1 200 chantiers";
+}
+
+void TestFormat::counted()
+{
+    QFETCH(qint64, n);
+    QFETCH(QString, expected);
+    QCOMPARE(velmor::counted(n, "chantier", "chantiers"), expected);
 }
 
 void TestFormat::two_data()

@@ -68,7 +68,8 @@ QString store(const ServerAnswer &answer, const QString &address)
          {QStringLiteral("catalog_file_modified"),
           QString::fromLatin1(answer.header("Last-Modified"))},
          {QStringLiteral("catalog_last_check"), now()}});
-    return QStringLiteral("Catalogue ZELMAQ mis à jour : %1 produits.").arg(count);
+    return QStringLiteral("Catalogue ZELMAQ mis à jour : %1.")
+        .arg(counted(count, QStringLiteral("produit"), QStringLiteral("produits")));
 }
 
 } // namespace
