@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Controls
+import Velmor
+
+// The "Plus d'actions" button of a title bar: opens its `menu` (declared
+// inside the button, placed by the page). Its tooltip keeps away while the
+// menu is open, where it would cover the first entry.
+IconButton {
+    id: root
+
+    required property Menu menu
+
+    iconName: "more_vert"
+    iconColor: Theme.titleBarText
+    text: "Plus d'actions"
+    ToolTip.visible: hovered && !menu.visible
+    onClicked: menu.open()
+}
