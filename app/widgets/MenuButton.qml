@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmor
 
 // The "Plus d'actions" button of a title bar: opens its `menu` (declared
@@ -8,7 +9,8 @@ import Velmor
 IconButton {
     id: root
 
-    required property Menu menu
+    // The menu of whichever style the page draws with.
+    required property T.Menu menu
 
     iconName: "more_vert"
     iconColor: Theme.titleBarText
