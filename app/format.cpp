@@ -276,6 +276,11 @@ double rounded(int decimals, double value)
     return value < 0 ? -magnitude : magnitude;
 }
 
+QString counted(qint64 n, const QString &singular, const QString &plural)
+{
+    return number(0, double(n)) + QLatin1Char(' ') + (qAbs(n) < 2 ? singular : plural);
+}
+
 QString two(int n)
 {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));

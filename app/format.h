@@ -58,6 +58,10 @@ VELMOR_APP_EXPORT QString daysError(const QString &text);
 // the result shows the same digits, and amounts rounded so add up as printed.
 VELMOR_APP_EXPORT double rounded(int decimals, double value);
 
+// A count and its noun, in French: the singular for 0 and 1, the count
+// grouped by thousands ("1 chantier", "0 photo", "1 200 produits").
+VELMOR_APP_EXPORT QString counted(qint64 n, const QString &singular, const QString &plural);
+
 // `n` padded on the left with "0" to at least 2 characters.
 VELMOR_APP_EXPORT QString two(int n);
 

@@ -509,7 +509,7 @@ private slots:
         QTest::addColumn<QStringList>("toasts");
         QTest::addColumn<QStringList>("quotesAfter");
 
-        const QString question = "Sauvegarde du %1 : 3 devis, 1 clients, 1 chantiers.\n\n"
+        const QString question = "Sauvegarde du %1 : 3 devis, 1 client, 1 chantier.\n\n"
                                  "Remplacer les données actuelles par cette sauvegarde ?";
         const QStringList current = {"ACTUEL-1", "ACTUEL-2"};
         const QStringList restored = {"SAUVE-1", "SAUVE-2", "SAUVE-3"};

@@ -720,7 +720,7 @@ private slots:
         QVERIFY(m_catalog->isSyncing());
         QTRY_VERIFY(!m_catalog->isSyncing());
         QCOMPARE(syncing.size(), 2);
-        QCOMPARE(m_ui->toasts, QStringList {"Catalogue ZELMAQ mis à jour : 1 produits."});
+        QCOMPARE(m_ui->toasts, QStringList {"Catalogue ZELMAQ mis à jour : 1 produit."});
         QCOMPARE(names(), QStringList {"Câble 3G2,5"});
         QCOMPARE(m_catalog->statusLine(), "Catalogue ZELMAQ mis à jour le 05/03/2026 à 10:00");
 

@@ -26,6 +26,8 @@ private slots:
     void parseNum();
     void rounded_data();
     void rounded();
+    void counted_data();
+    void counted();
     void two_data();
     void two();
     void fmtDate();
@@ -280,6 +282,23 @@ void TestFormat::rounded()
     // The rounded value prints as the value itself does.
     QCOMPARE(velmor::number(decimals, velmor::rounded(decimals, value)),
              velmor::number(decimals, value));
+}
+
+void TestFormat::counted_data()
+{
+    QTest::addColumn<qint64>("n");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << qint64(0) << "0 chantier";
+    QTest::newRow("one") << qint64(1) << "1 chantier";
+    QTest::newRow("two") << qint64(2) << "2 chantiers";
+    QTest::newRow("thousands") << qint64(1200) << "1 200 chantiers";
+}
+
+void TestFormat::counted()
+{
+    QFETCH(qint64, n);
+    QFETCH(QString, expected);
+    QCOMPARE(velmor::counted(n, "chantier", "chantiers"), expected);
 }
 
 void TestFormat::two_data()

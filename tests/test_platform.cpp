@@ -6,9 +6,12 @@
 #include "sharer.h"
 #include "standard_dirs.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -24,16 +27,18 @@ namespace {
 class FolderDirs : public StandardDirs
 {
 public:
-    explicit FolderDirs(QString temporary)
+    explicit FolderDirs(QString temporary, QString documents = {})
         : m_temporary(std::move(temporary))
+        , m_documents(std::move(documents))
     {
     }
     QString data() const override { return {}; }
-    QString documents() const override { return {}; }
+    QString documents() const override { return m_documents; }
     QString temporary() const override { return m_temporary; }
 
 private:
     QString m_temporary;
+    QString m_documents;
 };
 
 class RecordingLinks : public LinkOpener
@@ -64,6 +69,57 @@ public:
         co_return {};
     }
 };
+
+// A dialog that gives `files` as they are.
+class FixedPicker : public FilePicker
+{
+public:
+    explicit FixedPicker(QList<PickedFile> files)
+        : m_files(std::move(files))
+    {
+    }
+    QCoro::Task<QList<PickedFile>> pick(const FileFilter &, bool) override { co_return m_files; }
+    QCoro::Task<QString> pickPath(const FileFilter &) override { co_return {}; }
+    QCoro::Task<QString> pickSavePath(const QString &, const FileFilter &) override
+    {
+        co_return {};
+    }
+
+private:
+    QList<PickedFile> m_files;
+};
+
+// A 40 × 30 picture: red on the left half, blue on the right, half
+// transparent when `transparent`.
+QImage twoColours(bool transparent)
+{
+    QImage image(40, 30, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int alpha = transparent ? 128 : 255;
+    image.fill(QColor(220, 30, 30, alpha));
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(20, 0, 20, 30, QColor(30, 30, 220, alpha));
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The file dialog shown, once it is.
+QFileDialog *shownFileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
 
 QByteArray pdfWithPages(int pages)
 {
@@ -101,8 +157,6 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::newRow("spreadsheets")
             << QStringList {"xlsx", "CSV"} << false << "XLSX, CSV (*.xlsx *.XLSX *.csv *.CSV)";
-        QTest::newRow("images") << QStringList() << true
-                                << "Images (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG)";
         QTest::newRow("anything") << QStringList() << false << "";
     }
 
@@ -112,6 +166,132 @@ private slots:
         QFETCH(bool, images);
         QFETCH(QString, filter);
         QCOMPARE(nameFilter(FileFilter {extensions, images}), filter);
+    }
+
+    // Every picture this Qt reads is offered, WebP and TIFF among them.
+    void imagesFilterOffersEveryReadableFormat()
+    {
+        const QString filter = nameFilter(FileFilter {{}, true});
+        QVERIFY2(filter.startsWith("Images ("), qPrintable(filter));
+        const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+        QVERIFY(formats.contains("webp") && formats.contains("tiff"));
+        for (const QByteArray &format : formats) {
+            if (format != "pdf") {
+                const QString pattern = "*." + QString::fromLatin1(format);
+                QVERIFY2(filter.contains(pattern + " " + pattern.toUpper()), format.constData());
+            }
+        }
+        QVERIFY(!filter.contains("*.pdf"));
+    }
+
+    void picturesBecomeWhatDocumentsDraw_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("transparent");
+        QTest::addColumn<QString>("name"); // after the conversion
+        QTest::addColumn<QByteArray>("stored"); // the format after the conversion
+        QTest::newRow("PNG as it is")
+            << QByteArray("png") << true << "photo.png" << QByteArray("png");
+        QTest::newRow("JPEG as it is")
+            << QByteArray("jpeg") << false << "photo.jpeg" << QByteArray("jpeg");
+        QTest::newRow("WebP photo")
+            << QByteArray("webp") << false << "photo.jpg" << QByteArray("jpeg");
+        QTest::newRow("TIFF with transparency")
+            << QByteArray("tiff") << true << "photo.png" << QByteArray("png");
+        QTest::newRow("BMP") << QByteArray("bmp") << false << "photo.jpg" << QByteArray("jpeg");
+    }
+
+    // A picture in another format than PNG or JPEG is converted, its size
+    // and colours kept; PNG and JPEG are kept byte for byte.
+    void picturesBecomeWhatDocumentsDraw()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(bool, transparent);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, stored);
+        const QByteArray bytes = encoded(twoColours(transparent), format);
+        const PickedFile picked {"photo." + QString::fromLatin1(format), bytes};
+
+        const PickedFile picture = documentPicture(picked);
+        QCOMPARE(picture.name, name);
+        if (format == stored)
+            QCOMPARE(picture.bytes, bytes);
+        QBuffer buffer;
+        buffer.setData(picture.bytes);
+        QImageReader reader(&buffer);
+        QCOMPARE(reader.format(), stored);
+        const QImage image = reader.read();
+        QCOMPARE(image.size(), QSize(40, 30));
+        const QColor left = image.pixelColor(5, 15), right = image.pixelColor(35, 15);
+        QVERIFY(left.red() > 180 && left.blue() < 80);
+        QVERIFY(right.blue() > 180 && right.red() < 80);
+        QCOMPARE(left.alpha() < 255, transparent);
+    }
+
+    void unreadablePictureIsAnError()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 documentPicture({"reçu.webp", QByteArray("pas une image")}));
+    }
+
+    // The screens get pictures as PNG or JPEG; a file that is no picture
+    // gives nothing and the person the reason.
+    void uiGivesPicturesTheDocumentsDraw()
+    {
+        PlatformServices services;
+        services.files = std::make_unique<FixedPicker>(
+            QList<PickedFile> {{"reçu.bmp", encoded(twoColours(false), "bmp")}});
+        QmlUi ui(std::move(services));
+        const QList<PickedFile> files = QCoro::waitFor(ui.pickFiles(FileFilter {{}, true}, true));
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files[0].name, "reçu.jpg");
+        QCOMPARE(QImage::fromData(files[0].bytes, "JPEG").size(), QSize(40, 30));
+
+        PlatformServices broken;
+        broken.files = std::make_unique<FixedPicker>(
+            QList<PickedFile> {{"reçu.webp", QByteArray("pas une image")}});
+        QmlUi brokenUi(std::move(broken));
+        QStringList toasts;
+        connect(&brokenUi, &QmlUi::toastRequested, this,
+                [&](const QString &text) { toasts << text; });
+        QVERIFY(QCoro::waitFor(brokenUi.pickFiles(FileFilter {{}, true}, false)).isEmpty());
+        QCOMPARE(toasts, QStringList {"« reçu.webp » n’est pas une image lisible."});
+    }
+
+    // The first dialog opens in the documents folder, the next ones where
+    // the last file was chosen; a cancelled dialog changes nothing.
+    void dialogsOpenInTheLastFolderUsed()
+    {
+        QTemporaryDir documents, elsewhere;
+        const QString rates = QDir(elsewhere.path()).filePath("tarifs.csv");
+        QFile file(rates);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a;b\n");
+        file.close();
+        DialogFilePicker picker(FolderDirs({}, documents.path()));
+
+        QCoro::Task<QString> opened = picker.pickPath(FileFilter {{"csv"}, false});
+        QTRY_VERIFY(shownFileDialog());
+        QCOMPARE(shownFileDialog()->directory().absolutePath(),
+                 QDir(documents.path()).absolutePath());
+        shownFileDialog()->selectFile(rates);
+        // The dialog's own check of the choice, as its button runs it.
+        static_cast<QDialog *>(shownFileDialog())->accept();
+        QCOMPARE(QCoro::waitFor(std::move(opened)), rates);
+
+        QCoro::Task<QString> saved = picker.pickSavePath("copie.db", FileFilter {{"db"}, false});
+        QTRY_VERIFY(shownFileDialog());
+        QCOMPARE(shownFileDialog()->directory().absolutePath(),
+                 QDir(elsewhere.path()).absolutePath());
+        shownFileDialog()->reject();
+        QCOMPARE(QCoro::waitFor(std::move(saved)), QString());
+
+        QCoro::Task<QString> again = picker.pickPath(FileFilter {{"csv"}, false});
+        QTRY_VERIFY(shownFileDialog());
+        QCOMPARE(shownFileDialog()->directory().absolutePath(),
+                 QDir(elsewhere.path()).absolutePath());
+        shownFileDialog()->reject();
+        QCoro::waitFor(std::move(again));
     }
 
     void pickedFilesCarryNameAndBytes()

@@ -146,6 +146,10 @@ QByteArray host(const QString &name)
     if (name == QLatin1String("UiHost"))
         return "import QtQuick.Controls\nimport Velmor\n"
                "Pane { StackView { id: stack } UiHost { stack: stack } }";
+    if (name == QLatin1String("MenuButton"))
+        return "import QtQuick.Controls\nimport Velmor\n"
+               "MenuButton { menu: entries; Menu { id: entries; MenuItem { text: \"Supprimer\" } } "
+               "}";
     if (name == QLatin1String("SiteDashboardPanel"))
         return "import QtQuick\nimport Velmor\nItem {\nSitesController { id: sites }\n"
                "SiteDashboardPanel { dashboard: sites.dashboard }\n}";

@@ -918,7 +918,7 @@ private slots:
         storedProduct("Tuyau", "", " Plomberie fine ", 3);
         ProductPickerModel picker;
         QAbstractItemModelTester tester(&picker);
-        QCOMPARE(picker.addLabel(), "Ajouter 0 produit(s) au devis");
+        QCOMPARE(picker.addLabel(), "Ajouter 0 produit au devis");
         picker.load();
         QCOMPARE(picker.rowCount(), 0);
         QTRY_VERIFY(picker.isLoaded());
@@ -936,7 +936,7 @@ private slots:
         picker.setSearch("CÂB");
         QCOMPARE(picker.rowCount(), 2); // name or reference
         picker.toggle(1);
-        QCOMPARE(picker.addLabel(), "Ajouter 1 produit(s) au devis");
+        QCOMPARE(picker.addLabel(), "Ajouter 1 produit au devis");
         picker.setCategory("Vidéosurveillance");
         QCOMPARE(picker.rowCount(), 0);
         picker.setSearch("");
@@ -946,6 +946,7 @@ private slots:
         QCOMPARE(picker.data(picker.index(3), ProductPickerModel::SelectedRole), true);
         QCOMPARE(picker.data(picker.index(2), ProductPickerModel::SelectedRole), false);
         QCOMPARE(picker.selectedCount(), 2);
+        QCOMPARE(picker.addLabel(), "Ajouter 2 produits au devis");
         QStringList names;
         for (const Product &product : picker.result().value<QList<Product>>())
             names << product.name;

@@ -247,6 +247,28 @@ private slots:
         QCOMPARE(quantityTop > designationTop + designation->height() - 1, !wide);
     }
 
+    // Narrow, with no column header above them, the quantity, unit and
+    // price of a filled line (no hint shows) keep a label each, clear of
+    // the designation above them.
+    void narrowLineFieldsKeepTheirLabels()
+    {
+        start({560, 800});
+        if (!openTwoLineQuote())
+            return;
+        QTRY_COMPARE(shown(m_sheet, "quantity").size(), 2);
+        const QQuickItem *designation = shown(m_sheet, "designation").first();
+        const qreal designationBottom = designation->mapToScene({0, designation->height()}).y();
+        for (const auto &[name, label] :
+             {std::pair {"quantity", "Qté"}, std::pair {"unit", "Unité"},
+              std::pair {"price", "P.U."}}) {
+            QQuickItem *field = shown(m_sheet, name).first();
+            const QList<QQuickItem *> captions = shown(field, "caption");
+            QVERIFY2(captions.size() == 1, name);
+            QCOMPARE(captions.first()->property("text").toString(), label);
+            QVERIFY(captions.first()->mapToScene({0, 0}).y() >= designationBottom);
+        }
+    }
+
     void enterInTheLastPriceAddsAFocusedLine()
     {
         start({1000, 800});

@@ -28,8 +28,10 @@ QString base64Of(const PickedFile &file)
     return QString::fromLatin1(file.bytes.toBase64());
 }
 
-const QString skippedMessage
-    = QStringLiteral(" photo(s) ignorée(s) : trop lourdes (4 Mo max) ou limite atteinte.");
+const QString oneSkipped
+    = QStringLiteral("1 photo ignorée : trop lourde (4 Mo max) ou limite atteinte.");
+const QString twoSkipped
+    = QStringLiteral("2 photos ignorées : trop lourdes (4 Mo max) ou limite atteinte.");
 
 // Makes the store refuse every change to the reports, as a read-only file would.
 void refuseReportChanges()
@@ -272,7 +274,7 @@ private slots:
         QTest::addColumn<QList<int>>("added"); // indexes into `sizes`
         QTest::addColumn<QStringList>("toasts");
         QTest::addColumn<bool>("dialogOpened");
-        const QString two = "2" + skippedMessage, one = "1" + skippedMessage;
+        const QString two = twoSkipped, one = oneSkipped;
         QTest::newRow("full: refused before the dialog")
             << 6 << QList<qsizetype> {} << QList<int> {}
             << QStringList {"6 photos maximum par bon."} << false;

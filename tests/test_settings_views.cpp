@@ -1,6 +1,7 @@
 #include "app_window.h"
 #include "backup_service.h"
 #include "db.h"
+#include "maker_contacts.h"
 #include "pdf_service.h"
 #include "qml_ui.h"
 #include "quote_fixtures.h"
@@ -179,6 +180,16 @@ private slots:
         QTest::keyClick(&m_app->window(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(Settings::instance().get("company_name"), "Volta SARL");
         QCOMPARE(m_app->find("toast")->property("text").toString(), "Paramètres enregistrés.");
+    }
+
+    // The footer names the maker's web site as it is written for people,
+    // not its address.
+    void footerShowsTheWebSiteAsWritten()
+    {
+        const QString footer = m_app->find("footer")->property("text").toString();
+        QVERIFY2(footer.endsWith("\n" + MakerContacts::configured().websiteText),
+                 qPrintable(footer));
+        QVERIFY2(!footer.contains("https://"), qPrintable(footer));
     }
 
     // Tab walks down the form, which follows the focus.

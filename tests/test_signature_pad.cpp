@@ -45,7 +45,8 @@ private slots:
     {
         registerQmlTypes();
         m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(400, 200);
+        // Room beside and under the pad, where a stroke may wander.
+        m_window->resize(600, 300);
         m_pad = new SignaturePad(m_window->contentItem());
         m_pad->setSize({400, 200});
         m_window->show();
@@ -93,6 +94,49 @@ private slots:
         for (const QPoint &point : points) {
             const QPointF inPicture = (QPointF(point) - origin) * ratio;
             QCOMPARE(image.pixelColor(qFloor(inPicture.x()), qFloor(inPicture.y())), navy);
+        }
+    }
+
+    void inkOutsideThePadIsCutOff_data()
+    {
+        QTest::addColumn<QList<QPoint>>("points");
+        QTest::addColumn<QRectF>("kept"); // the stroke's part within the pad
+        QTest::newRow("out at the right") << QList<QPoint> {{300, 100}, {450, 100}, {580, 100}}
+                                          << QRectF(QPointF(300, 100), QPointF(400, 100));
+        QTest::newRow("out at the bottom, and back")
+            << QList<QPoint> {{100, 150}, {100, 280}, {160, 280}, {160, 150}}
+            << QRectF(QPointF(100, 150), QPointF(160, 200));
+    }
+
+    // A stroke that leaves the pad shows only its part within the pad, on
+    // screen and in the picture, which covers that part alone.
+    void inkOutsideThePadIsCutOff()
+    {
+        QFETCH(QList<QPoint>, points);
+        QFETCH(QRectF, kept);
+        draw(points);
+
+        const QImage screen = m_window->grabWindow();
+        const qreal ratio = m_window->effectiveDevicePixelRatio();
+        for (const QPoint &point : points) {
+            const QColor shown = screen.pixelColor((QPointF(point) * ratio).toPoint());
+            QCOMPARE(shown == navy, m_pad->contains(point));
+        }
+
+        const QImage image = QImage::fromData(m_pad->toPng(), "PNG");
+        const QRectF area = kept.adjusted(-border, -border, border, border)
+                                .intersected(m_pad->boundingRect().adjusted(
+                                    -SignaturePad::exportMargin, -SignaturePad::exportMargin,
+                                    SignaturePad::exportMargin, SignaturePad::exportMargin));
+        QCOMPARE(image.width(), qCeil(area.width() * ratio));
+        QCOMPARE(image.height(), qCeil(area.height() * ratio));
+        // Nothing but the margin lies beyond the pad's edges.
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                const QPointF onPad = area.topLeft() + QPointF(x + 0.5, y + 0.5) / ratio;
+                if (!m_pad->boundingRect().contains(onPad))
+                    QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+            }
         }
     }
 

@@ -357,7 +357,7 @@ private slots:
         SiteDetailRow row = reportRow(report);
         QCOMPARE(row.icon, "build");
         QCOMPARE(row.title, "Bon d'intervention");
-        QCOMPARE(row.subtitle, "BI-2026-0004 · 02/03/2026 · Court-circuit · 2 photo(s)");
+        QCOMPARE(row.subtitle, "BI-2026-0004 · 02/03/2026 · Court-circuit · 2 photos");
         QVERIFY(row.signedByClient);
 
         report.title = "Tableau divisionnaire";
@@ -368,6 +368,9 @@ private slots:
         QCOMPARE(row.title, "Tableau divisionnaire");
         QCOMPARE(row.subtitle, "BI-2026-0004 · 02/03/2026");
         QVERIFY(!row.signedByClient);
+
+        report.photos = QStringList {"a"};
+        QCOMPARE(reportRow(report).subtitle, "BI-2026-0004 · 02/03/2026 · 1 photo");
     }
 
     // The page leaves when its site is gone: at the first load, and at a

@@ -3,9 +3,11 @@
 #include "main.h"
 #include "ui.h"
 
-class QFileDialog;
+#include <QFileDialog>
 
 namespace velmor {
+
+class StandardDirs;
 
 // The platform's file-open dialog.
 class VELMOR_APP_EXPORT FilePicker
@@ -24,21 +26,41 @@ public:
 };
 
 // FilePicker with QFileDialog (the system's own dialog where there is one).
+// Every dialog opens in the folder of the last file chosen through it, the
+// first one in the person's documents folder (the home folder when there is
+// none); a save dialog offers its suggested name there.
 class VELMOR_APP_EXPORT DialogFilePicker : public FilePicker
 {
 public:
+    explicit DialogFilePicker(const StandardDirs &dirs);
+
     QCoro::Task<QList<PickedFile>> pick(const FileFilter &filter, bool multiple) override;
     QCoro::Task<QString> pickPath(const FileFilter &filter) override;
     QCoro::Task<QString> pickSavePath(const QString &suggested, const FileFilter &filter) override;
 
+    // Where the next dialog opens.
+    QString folder() const { return m_folder; }
+
 private:
-    // The dialog's chosen paths once it closes; empty when cancelled.
-    static QCoro::Task<QStringList> run(QFileDialog *dialog);
+    // A dialog in `folder()` with the mode and the name filter given.
+    QFileDialog *newDialog(QFileDialog::AcceptMode accept, QFileDialog::FileMode files,
+                           const FileFilter &filter) const;
+    // The dialog's chosen paths once it closes, their folder kept for the
+    // next dialog; empty when cancelled.
+    QCoro::Task<QStringList> run(QFileDialog *dialog);
+
+    QString m_folder;
 };
 
 // The extensions a dialog offers for `filter`, lower-case, without the dot:
-// the picture formats the documents can hold for `images`.
+// every picture format this Qt reads for `images`.
 VELMOR_APP_EXPORT QStringList pickableExtensions(const FileFilter &filter);
+
+// `file` as a picture the documents can draw: PNG and JPEG as they are; any
+// other format Qt reads converted, to PNG when it has transparency and to
+// JPEG otherwise, and named after its new format. Throws std::runtime_error
+// naming the file when it is not a picture Qt can read.
+VELMOR_APP_EXPORT PickedFile documentPicture(const PickedFile &file);
 
 // The dialog's name filter for `filter`, e.g. "XLSX, CSV (*.xlsx *.XLSX *.csv *.CSV)";
 // empty when any file will do.

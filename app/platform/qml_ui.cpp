@@ -7,7 +7,6 @@
 #include "sharer.h"
 #include "standard_dirs.h"
 
-#include <QDir>
 #include <QQmlEngine>
 #include <qcorosignal.h>
 
@@ -25,7 +24,7 @@ PlatformServices PlatformServices::qt()
     PlatformServices services;
     services.dirs = std::make_unique<QtStandardDirs>();
     services.links = std::make_unique<DesktopLinkOpener>();
-    services.files = std::make_unique<DialogFilePicker>();
+    services.files = std::make_unique<DialogFilePicker>(*services.dirs);
     services.printer = std::make_unique<DialogDocumentPrinter>();
     services.sharer = platformSharer(*services.dirs, *services.links);
     return services;
@@ -121,7 +120,12 @@ QCoro::Task<QVariant> QmlUi::open(const QString &component, const QVariantMap &p
 QCoro::Task<QList<PickedFile>> QmlUi::pickFiles(const FileFilter &filter, bool multiple)
 {
     try {
-        co_return co_await m_services.files->pick(filter, multiple);
+        QList<PickedFile> files = co_await m_services.files->pick(filter, multiple);
+        if (filter.images) {
+            for (PickedFile &file : files)
+                file = documentPicture(file);
+        }
+        co_return files;
     } catch (const std::runtime_error &error) {
         toast(QString::fromUtf8(error.what()));
         co_return {};
@@ -135,10 +139,7 @@ QCoro::Task<QString> QmlUi::pickFilePath(const FileFilter &filter)
 
 QCoro::Task<QString> QmlUi::pickSavePath(const QString &suggestedName, const FileFilter &filter)
 {
-    const QString documents = m_services.dirs->documents();
-    const QString suggested
-        = documents.isEmpty() ? suggestedName : QDir(documents).filePath(suggestedName);
-    co_return co_await m_services.files->pickSavePath(suggested, filter);
+    co_return co_await m_services.files->pickSavePath(suggestedName, filter);
 }
 
 bool QmlUi::openLink(const QUrl &url)

@@ -23,7 +23,8 @@ struct PickedFile
 };
 
 // What a file dialog offers: files ending in one of `extensions` (without the
-// dot, any case), or pictures when `images` is set.
+// dot, any case), or pictures of any format Qt reads when `images` is set
+// (Ui::pickFiles gives them as PNG or JPEG).
 struct FileFilter
 {
     QStringList extensions;
@@ -87,16 +88,18 @@ public:
         = 0;
 
     // The platform's file dialog; empty when cancelled, and when a chosen file
-    // cannot be read (the person is then told why).
+    // cannot be read (the person is then told why). Pictures come as PNG or
+    // JPEG, whatever format was picked (documentPicture in file_picker.h).
     virtual QCoro::Task<QList<PickedFile>> pickFiles(const FileFilter &filter, bool multiple) = 0;
 
     // The platform's file dialog for one existing file, which is not read:
     // its full path, or empty when cancelled.
     virtual QCoro::Task<QString> pickFilePath(const FileFilter &filter) = 0;
 
-    // The platform's save dialog, offering `suggestedName` in the user's
-    // documents folder: the full path chosen, or empty when cancelled. The
-    // dialog itself asks before an existing file is replaced.
+    // The platform's save dialog, offering `suggestedName` in the folder of
+    // the last file chosen (the user's documents folder at first): the full
+    // path chosen, or empty when cancelled. The dialog itself asks before an
+    // existing file is replaced.
     virtual QCoro::Task<QString> pickSavePath(const QString &suggestedName,
                                               const FileFilter &filter)
         = 0;

@@ -205,11 +205,11 @@ StagedBackup::~StagedBackup()
 
 QString StagedBackup::description() const
 {
-    return QStringLiteral("Sauvegarde du %1 : %2 devis, %3 clients, %4 chantiers.")
-        .arg(fmtDate(m_contents.date))
-        .arg(m_contents.quotes)
-        .arg(m_contents.clients)
-        .arg(m_contents.sites);
+    return QStringLiteral("Sauvegarde du %1 : %2, %3, %4.")
+        .arg(fmtDate(m_contents.date),
+             counted(m_contents.quotes, QStringLiteral("devis"), QStringLiteral("devis")),
+             counted(m_contents.clients, QStringLiteral("client"), QStringLiteral("clients")),
+             counted(m_contents.sites, QStringLiteral("chantier"), QStringLiteral("chantiers")));
 }
 
 void StagedBackup::release()

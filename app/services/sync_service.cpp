@@ -117,7 +117,8 @@ QCoro::Task<QString> SyncService::syncCatalogFile()
             co_return QStringLiteral("Le fichier catalogue ZELMAQ est vide.");
         if (self)
             emit self->catalogStored();
-        co_return QStringLiteral("Catalogue ZELMAQ mis à jour : %1 produits.").arg(*count);
+        co_return QStringLiteral("Catalogue ZELMAQ mis à jour : %1.")
+            .arg(counted(*count, QStringLiteral("produit"), QStringLiteral("produits")));
     } catch (const NoConnection &) {
         co_return QStringLiteral(
             "Pas de connexion. Le dernier catalogue téléchargé reste utilisé.");

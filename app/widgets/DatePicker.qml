@@ -91,6 +91,7 @@ Dialog {
 
         Label {
             Layout.leftMargin: 24
+            Layout.rightMargin: 24
             Layout.topMargin: 16
             text: "Sélectionner une date"
             font.pixelSize: Theme.smallSize
@@ -99,6 +100,7 @@ Dialog {
         Label {
             objectName: "selectedLabel"
             Layout.leftMargin: 24
+            Layout.rightMargin: 24
             Layout.bottomMargin: 8
             text: root.selectedDate.toLocaleDateString(Qt.locale(), "ddd d MMMM yyyy")
             font.pixelSize: Theme.largeTitleSize + 2
@@ -113,7 +115,7 @@ Dialog {
 
     FocusScope {
         anchors.fill: parent
-        implicitWidth: grid.implicitWidth
+        implicitWidth: content.implicitWidth
         implicitHeight: content.implicitHeight
         focus: true
 

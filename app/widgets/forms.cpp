@@ -89,6 +89,11 @@ QDateTime Forms::today() const
     return Clock::now().date().startOfDay();
 }
 
+QString Forms::counted(qint64 n, const QString &singular, const QString &plural) const
+{
+    return velmor::counted(n, singular, plural);
+}
+
 QVariant productRoleData(const Product &product, int role, const QString &price)
 {
     switch (role) {

@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE QStringList allCategories() const;
     // Today at local midnight, from the program's clock.
     Q_INVOKABLE QDateTime today() const;
+    // A count and its noun, as counted() in format.h: "1 chantier", "2 chantiers".
+    Q_INVOKABLE QString counted(qint64 n, const QString &singular, const QString &plural) const;
 };
 
 } // namespace velmor

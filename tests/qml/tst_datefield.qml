@@ -88,6 +88,23 @@ Item {
             picker.reject()
         }
 
+        // The chosen date above the calendar and the month row with its four
+        // arrows show whole inside the dialog, even for a long date.
+        function test_headerShowsWhole() {
+            field.value = new Date(2026, 8, 30)
+            const picker = field.openPicker()
+            tryCompare(picker, "opened", true)
+            compare(findChild(picker, "selectedLabel").text, "mer. 30 septembre 2026")
+            const dialogRight = picker.background.mapToItem(null, picker.background.width, 0).x
+            for (const name of ["selectedLabel", "previousYear", "monthLabel", "nextYear"]) {
+                const item = findChild(picker, name)
+                verify(item.width >= item.implicitWidth, name)
+                verify(item.mapToItem(null, item.width, 0).x <= dialogRight, name)
+            }
+            picker.reject()
+            tryCompare(picker, "visible", false)
+        }
+
         function test_clickOnTheFieldOpensThePicker() {
             mouseClick(findChild(field, "openButton"))
             tryCompare(field.picker, "opened", true)

@@ -1,13 +1,31 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Velmor
 
 Item {
+    id: window
     width: 800
     height: 600
 
+    // A bar of buttons at the bottom of the window, as the quote editor has.
+    Button {
+        id: bottomButton
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 120
+        text: "Enregistrer"
+    }
+
     Toast {
         id: toast
+    }
+
+    SignalSpy {
+        id: clicks
+        target: bottomButton
+        signalName: "clicked"
     }
 
     TestCase {
@@ -18,6 +36,7 @@ Item {
             toast.close()
             tryCompare(toast, "visible", false)
             toast.duration = 4000
+            clicks.clear()
         }
 
         function test_secondMessageReplacesTheFirstAtOnce() {
@@ -25,7 +44,7 @@ Item {
             toast.show("Client supprimé.")
             compare(toast.text, "Client supprimé.")
             verify(toast.visible)
-            compare(toast.contentItem.text, "Client supprimé.")
+            compare(findChild(toast, "message").text, "Client supprimé.")
         }
 
         function test_newMessageRestartsTheDisplayTime() {
@@ -40,9 +59,20 @@ Item {
 
         function test_sitsAtTheBottom() {
             toast.show("Message")
-            tryCompare(toast, "opened", true)
+            tryCompare(toast, "opacity", 1)
             verify(toast.y + toast.height <= toast.parent.height)
             verify(toast.y > toast.parent.height / 2)
+        }
+
+        // A click on the message reaches the button under it.
+        function test_clicksGoThroughToTheButtonUnder() {
+            toast.show("Devis enregistré.")
+            tryCompare(toast, "opacity", 1)
+            const middle = toast.mapToItem(window, toast.width / 2, toast.height / 2)
+            verify(bottomButton.contains(bottomButton.mapFromItem(window, middle.x, middle.y)))
+            mouseClick(window, middle.x, middle.y)
+            compare(clicks.count, 1)
+            verify(toast.visible)
         }
     }
 }

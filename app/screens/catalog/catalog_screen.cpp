@@ -16,12 +16,6 @@ QString defaultCurrency()
     return Settings::instance().get(QStringLiteral("default_currency"), QStringLiteral("USD"));
 }
 
-// "1 ligne lue", "3 lignes lues": French counts 0 and 1 in the singular.
-QString counted(qsizetype count, const QString &singular, const QString &plural)
-{
-    return QString::number(count) + QLatin1Char(' ') + (count > 1 ? plural : singular);
-}
-
 // The question before an import: what the file gave, and the rows it had
 // that are left out.
 QString importQuestion(const CatalogImport::Articles &articles, const QString &fileName)

@@ -4,11 +4,14 @@ import QtQuick.Controls.Material
 import Velmor
 
 // A dense field of a quote line: a thin light outline, the hint inside while
-// it is empty, no label. `suffix` is drawn at the right end (e.g. "%"). An
-// `error` field is outlined in the error colour; its text is said nearby.
+// it is empty. `label`, when given, sits on the outline's top edge and stays
+// there whatever is typed (where no column header names the field);
+// `suffix` is drawn at the right end (e.g. "%"). An `error` field is outlined
+// in the error colour; its text is said nearby.
 TextField {
     id: root
 
+    property string label
     property string suffix
     property bool error: false
 
@@ -30,6 +33,21 @@ TextField {
         border.width: root.activeFocus || root.error ? 2 : 1
         border.color: root.error ? Theme.red
                       : root.activeFocus ? Theme.primary : root.hovered ? Theme.outline : "#D3D8E0"
+    }
+
+    Label {
+        objectName: "caption"
+        x: 6
+        y: -Math.round(height / 2)
+        visible: root.label !== ""
+        leftPadding: 2
+        rightPadding: 2
+        text: root.label
+        font.pixelSize: Theme.smallSize - 1
+        color: root.activeFocus ? Theme.primary : Theme.mutedText
+        background: Rectangle {
+            color: Theme.surface
+        }
     }
 
     Label {

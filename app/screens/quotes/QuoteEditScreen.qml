@@ -82,17 +82,14 @@ Page {
             text: "Enregistrer"
             onClicked: editor.saveClicked()
         }
-        IconButton {
+        MenuButton {
             id: menuButton
             objectName: "menuButton"
             visible: editor.loaded
-            iconName: "more_vert"
-            iconColor: Theme.titleBarText
-            text: "Plus d'actions"
-            onClicked: menu.open()
+            menu: actionsMenu
 
             Menu {
-                id: menu
+                id: actionsMenu
                 objectName: "menu"
                 y: menuButton.height
                 x: menuButton.width - width

@@ -63,7 +63,8 @@ SheetStrip {
         width: row.innerWidth
         columns: 7
         columnSpacing: 6
-        rowSpacing: 6
+        // Room for the labels on the top edges of the narrow row's fields.
+        rowSpacing: row.wide ? 6 : 12
 
         Label {
             objectName: "lineNumber"
@@ -135,6 +136,7 @@ SheetStrip {
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: row.wide ? 64 : 2 * row.narrowShare
             horizontalAlignment: TextInput.AlignRight
+            label: row.wide ? "" : "Qté"
             placeholderText: "Qté"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             text: row.quantity
@@ -151,6 +153,7 @@ SheetStrip {
             Layout.column: row.wide ? 3 : 2
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: row.wide ? 68 : 2 * row.narrowShare
+            label: row.wide ? "" : "Unité"
             placeholderText: "Unité"
             text: row.unit
             onTextEdited: row.model.unit = text
@@ -166,7 +169,8 @@ SheetStrip {
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: row.wide ? 104 : 3 * row.narrowShare
             horizontalAlignment: TextInput.AlignRight
-            placeholderText: row.wide ? "0" : "P.U."
+            label: row.wide ? "" : "P.U."
+            placeholderText: "0"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             text: row.price
             error: row.priceError !== ""

@@ -1,6 +1,7 @@
 #include "product_picker.h"
 
 #include "db.h"
+#include "format.h"
 #include "forms.h"
 #include "store_reader.h"
 
@@ -68,7 +69,8 @@ void ProductPickerModel::setCategory(const QString &category)
 
 QString ProductPickerModel::addLabel() const
 {
-    return QStringLiteral("Ajouter %1 produit(s) au devis").arg(selectedCount());
+    return QStringLiteral("Ajouter %1 au devis")
+        .arg(counted(selectedCount(), QStringLiteral("produit"), QStringLiteral("produits")));
 }
 
 void ProductPickerModel::toggle(int row)

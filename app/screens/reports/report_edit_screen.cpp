@@ -242,9 +242,9 @@ QCoro::Task<> ReportEditController::addPhoto()
     }
     setDirty(true);
     if (skipped > 0)
-        m_ui->toast(
-            QString::number(skipped)
-            + QStringLiteral(" photo(s) ignorée(s) : trop lourdes (4 Mo max) ou limite atteinte."));
+        m_ui->toast(counted(skipped, QStringLiteral("photo ignorée : trop lourde"),
+                            QStringLiteral("photos ignorées : trop lourdes"))
+                    + QStringLiteral(" (4 Mo max) ou limite atteinte."));
 }
 
 void ReportEditController::removePhoto(int index)

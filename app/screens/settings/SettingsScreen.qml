@@ -270,9 +270,10 @@ Page {
                 Layout.topMargin: 12
             }
             Label {
+                objectName: "footer"
                 Layout.fillWidth: true
                 Layout.topMargin: 20
-                text: settingsController.versionLine + "\n" + settingsController.makerAddress
+                text: settingsController.versionLine + "\n" + settingsController.makerWebsite
                 horizontalAlignment: Text.AlignHCenter
                 color: Theme.mutedText
                 font.pixelSize: Theme.smallSize

@@ -3,6 +3,7 @@
 #include "config.h"
 #include "currencies.h"
 #include "db.h"
+#include "maker_contacts.h"
 #include "settings.h"
 #include "stored_image.h"
 
@@ -151,9 +152,9 @@ QString SettingsController::versionLine() const
         + QStringLiteral(" · ZELMAQ GROUP SARL");
 }
 
-QString SettingsController::makerAddress() const
+QString SettingsController::makerWebsite() const
 {
-    return QString::fromUtf8(config::contactWeb);
+    return MakerContacts::configured().websiteText;
 }
 
 QList<std::pair<QString, QString>> SettingsController::numberFields() const

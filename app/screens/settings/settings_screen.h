@@ -42,7 +42,8 @@ class VELMOR_APP_EXPORT SettingsController : public QObject
     // The currencies that have a rate field (all but the dollar), in table order.
     Q_PROPERTY(QStringList rateCodes READ rateCodes CONSTANT)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
-    Q_PROPERTY(QString makerAddress READ makerAddress CONSTANT)
+    // The maker's web site as the footer shows it ("www.…", not its address).
+    Q_PROPERTY(QString makerWebsite READ makerWebsite CONSTANT)
     // Each number field whose text cannot be read (the tax, labour,
     // contingencies, a rate), by key, with the short text shown under it.
     // A stored value an earlier version kept unreadable shows here too.
@@ -67,7 +68,7 @@ public:
     void setContingencyMode(int mode);
     QStringList rateCodes() const;
     QString versionLine() const;
-    QString makerAddress() const;
+    QString makerWebsite() const;
     QVariantMap errors() const;
 
     // The field of `key` (a setting of the form, or "rate_" + code), as typed.

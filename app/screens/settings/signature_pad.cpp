@@ -53,8 +53,9 @@ QByteArray SignaturePad::toPng() const
 {
     if (m_strokes.isEmpty())
         return {};
-    const QRectF area
-        = inkBounds().adjusted(-exportMargin, -exportMargin, exportMargin, exportMargin);
+    const QRectF area = inkBounds()
+                            .intersected(boundingRect())
+                            .adjusted(-exportMargin, -exportMargin, exportMargin, exportMargin);
     const qreal ratio = devicePixelRatio();
     QImage image(std::ceil(area.width() * ratio), std::ceil(area.height() * ratio),
                  QImage::Format_ARGB32_Premultiplied);
@@ -64,6 +65,7 @@ QByteArray SignaturePad::toPng() const
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(ratio, ratio);
         painter.translate(-area.topLeft());
+        painter.setClipRect(boundingRect());
         drawStrokes(painter);
     }
     QByteArray png;

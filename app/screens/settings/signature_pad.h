@@ -14,7 +14,9 @@ namespace velmor {
 // A surface to sign on with the mouse, a pen or a finger. Each stroke is
 // drawn as quadratic curves through the middles of the points it passed, so a
 // quick hand gives a smooth line rather than a polygon; pressure is ignored.
-// The item paints the strokes only: whatever lies under it is the paper.
+// The item paints the strokes only: whatever lies under it is the paper. A
+// stroke that leaves the pad goes on, unseen, outside it: the ink is kept
+// within the pad's bounds, on screen and in the exported picture alike.
 class VELMOR_APP_EXPORT SignaturePad : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -33,9 +35,9 @@ public:
     bool isEmpty() const { return m_strokes.isEmpty(); }
 
     Q_INVOKABLE void clear();
-    // The strokes as a PNG with a transparent background: the area they
-    // cover plus a small margin, at the pixel density of the pad's screen.
-    // Empty when nothing was drawn.
+    // The strokes as a PNG with a transparent background: the area of the
+    // pad they cover plus a small margin, at the pixel density of the pad's
+    // screen. Empty when nothing was drawn.
     Q_INVOKABLE QByteArray toPng() const;
 
     // A stroke, point by point, in the item's coordinates.

@@ -79,17 +79,14 @@ Page {
             text: "Modifier"
             onClicked: controller.editClicked()
         }
-        IconButton {
+        MenuButton {
             id: menuButton
             objectName: "menuButton"
             visible: controller.loaded
-            iconName: "more_vert"
-            iconColor: Theme.titleBarText
-            text: "Plus d'actions"
-            onClicked: menu.open()
+            menu: actionsMenu
 
             Menu {
-                id: menu
+                id: actionsMenu
                 objectName: "menu"
                 y: menuButton.height
                 x: menuButton.width - width

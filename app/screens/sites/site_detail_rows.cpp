@@ -73,7 +73,7 @@ SiteDetailRow reportRow(const SiteReport &report)
     if (!report.faultType.isEmpty())
         parts << report.faultType;
     if (!report.photos.isEmpty())
-        parts << QString::number(report.photos.size()) + QStringLiteral(" photo(s)");
+        parts << counted(report.photos.size(), QStringLiteral("photo"), QStringLiteral("photos"));
     row.subtitle = parts.join(kSeparator);
     row.signedByClient = !report.clientSignature.isEmpty();
     return row;
