@@ -51,7 +51,9 @@ Page {
         ui: AppUi
         site: page.site
         report: page.report
-        onCloseRequested: page.done(undefined)
+        // Later: a report that cannot be read closes the page while it is
+        // being made, before its caller listens.
+        onCloseRequested: Qt.callLater(() => page.done(undefined))
     }
 
     StackView.onActivated: forceActiveFocus()

@@ -45,7 +45,9 @@ Page {
         onCloseRequested: page.done(undefined)
     }
 
-    Component.onCompleted: controller.reload()
+    // Read once the page is made and its caller listens: a site that is gone
+    // closes the page at once.
+    Component.onCompleted: Qt.callLater(() => controller.reload())
     StackView.onActivated: tabs.forceActiveFocus()
     FocusReturn {
         scope: page
