@@ -83,11 +83,19 @@ void ProductForm::chooseCurrency(int index)
     emit currencyChanged();
 }
 
+QString ProductForm::nameError() const
+{
+    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Désignation obligatoire") : QString();
+}
+
 bool ProductForm::accept()
 {
+    m_saveAsked = true;
     const QString name = m_name.trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        emit fieldsChanged(); // the name is marked
         return false;
+    }
     const QString unit = m_unit.trimmed();
     m_product.name = name;
     m_product.reference = m_reference.trimmed();

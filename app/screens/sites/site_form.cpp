@@ -95,11 +95,19 @@ QStringList SiteForm::statusLabels()
     return labels;
 }
 
+QString SiteForm::nameError() const
+{
+    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Nom obligatoire") : QString();
+}
+
 QString SiteForm::accept()
 {
+    m_saveAsked = true;
     const QString name = m_name.trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        emit fieldsChanged(); // the name is marked
         return QStringLiteral("Donnez un nom au chantier.");
+    }
     const QString currency = m_currency.trimmed().toUpper();
     m_site.name = name;
     m_site.clientName = m_client.trimmed();
