@@ -45,9 +45,13 @@ Page {
         onCloseRequested: page.done(undefined)
     }
 
-    // Read once the page is made and its caller listens: a site that is gone
-    // closes the page at once.
-    Component.onCompleted: Qt.callLater(() => controller.reload())
+    // The first read, once the page is made and its caller listens: a site
+    // that is gone closes the page at once.
+    Timer {
+        running: true
+        interval: 0
+        onTriggered: controller.reload()
+    }
     StackView.onActivated: tabs.forceActiveFocus()
     FocusReturn {
         scope: page
