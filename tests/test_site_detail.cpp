@@ -370,8 +370,10 @@ private slots:
     {
         QTest::addColumn<QString>("broken"); // SQL run before the page opens
         QTest::addColumn<QString>("message");
-        QTest::newRow("no such site") << "" << "Ce chantier n'existe plus.";
-        QTest::newRow("unreadable") << "DROP TABLE site_tasks" << "no such table: site_tasks";
+        QTest::newRow("no such site") << ""
+                                      << "Ce chantier n'existe plus.";
+        QTest::newRow("unreadable") << "DROP TABLE site_tasks"
+                                    << "no such table: site_tasks";
     }
 
     // A page whose site cannot be shown when it opens says why and leaves.

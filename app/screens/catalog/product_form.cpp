@@ -85,7 +85,8 @@ void ProductForm::chooseCurrency(int index)
 
 QString ProductForm::nameError() const
 {
-    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Désignation obligatoire") : QString();
+    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Désignation obligatoire")
+                                                     : QString();
 }
 
 bool ProductForm::accept()

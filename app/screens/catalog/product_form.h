@@ -23,7 +23,8 @@ class VELMOR_APP_EXPORT ProductForm : public QObject
     Q_PROPERTY(QStringList categories MEMBER m_categories NOTIFY categoriesChanged)
     Q_PROPERTY(QString title READ title NOTIFY productChanged)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY fieldsChanged)
-    // "Désignation obligatoire" once a save was refused for a blank designation, until one is typed.
+    // "Désignation obligatoire" once a save was refused for a blank
+    // designation, until one is typed.
     Q_PROPERTY(QString nameError READ nameError NOTIFY fieldsChanged)
     Q_PROPERTY(QString reference MEMBER m_reference NOTIFY fieldsChanged)
     Q_PROPERTY(QString category MEMBER m_category NOTIFY fieldsChanged)

@@ -97,7 +97,8 @@ QStringList SiteForm::statusLabels()
 
 QString SiteForm::nameError() const
 {
-    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Nom obligatoire") : QString();
+    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Nom obligatoire")
+                                                     : QString();
 }
 
 QString SiteForm::accept()

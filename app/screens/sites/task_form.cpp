@@ -68,7 +68,8 @@ void TaskForm::setEnd(const QVariant &date)
 
 QString TaskForm::nameError() const
 {
-    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Titre obligatoire") : QString();
+    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Titre obligatoire")
+                                                     : QString();
 }
 
 bool TaskForm::accept()
