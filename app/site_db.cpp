@@ -158,6 +158,30 @@ QList<SiteReport> SiteDb::reports(qint64 siteId)
                                     QStringLiteral("date DESC, id DESC"));
 }
 
+QList<ReportEntry> SiteDb::reportEntries(qint64 siteId)
+{
+    // The photos are a JSON array of texts: SQLite counts them where they lie,
+    // and the program receives no picture. A value that is no JSON counts no
+    // photo, as the record reads it.
+    const QString sql = QStringLiteral(
+        "SELECT id, site_id, type, number, date, title, fault_type, description, actions, "
+        "technician, hours, client_name, COALESCE(client_signature, '') <> '' AS signed, "
+        "CASE WHEN json_valid(photos) THEN json_array_length(photos) ELSE 0 END AS photo_count "
+        "FROM site_reports WHERE site_id = ? ORDER BY date DESC, id DESC");
+    return AppDb::instance().collect<ReportEntry>(sql, {siteId}, [](const ColumnMap &row) {
+        return ReportEntry {SiteReport::fromMap(row),
+                            row.value(QStringLiteral("photo_count")).toInt(),
+                            row.value(QStringLiteral("signed")).toBool()};
+    });
+}
+
+std::optional<SiteReport> SiteDb::report(qint64 id)
+{
+    const QList<SiteReport> found = AppDb::instance().records<SiteReport>(
+        AppDb::selectSql(QStringLiteral("site_reports"), byId), {id});
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
 QList<SiteTask> SiteDb::tasks(qint64 siteId)
 {
     return siteChildren<SiteTask>(QStringLiteral("site_tasks"), siteId,

@@ -25,6 +25,16 @@ struct ExpenseEntry
     bool hasPhoto = false;
 };
 
+// A report as the site page lists it: the record without its photos and
+// signature (together they may weigh megabytes), how many photos it has and
+// whether the client signed it.
+struct ReportEntry
+{
+    SiteReport report;
+    int photoCount = 0;
+    bool signedByClient = false;
+};
+
 // The queries of the job-site side, on the connection of AppDb.
 class VELMOR_APP_EXPORT SiteDb
 {
@@ -45,6 +55,10 @@ public:
     std::optional<Site> site(qint64 id);
     // Newest date first, then newest row.
     QList<SiteReport> reports(qint64 siteId);
+    // The same list, the photos and signatures left in the file.
+    QList<ReportEntry> reportEntries(qint64 siteId);
+    // One report with its photos and signature; none when it does not exist.
+    std::optional<SiteReport> report(qint64 id);
     // Open tasks first; then without a start date, by start date, by creation.
     QList<SiteTask> tasks(qint64 siteId);
     // Newest date first, then newest row.

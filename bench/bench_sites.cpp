@@ -1,6 +1,7 @@
 // The site screens on a well-used file (2 000 sites, each with its expenses,
 // tasks and reports): the site list ready to draw with its summary, what one
-// keystroke of its search costs, and the page of one busy site.
+// keystroke of its search costs, the page of one busy site, and the page of a
+// site whose reports carry many photos.
 
 #include "main.h"
 #include "site_db.h"
@@ -14,6 +15,7 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace velmor;
@@ -144,6 +146,43 @@ double siteDetail()
     return ms;
 }
 
+// A site of 30 reports, each with 6 photos of 500 kB and the client's
+// signature: its page from its id to its lists ready to draw.
+double siteDetailWithPhotoReports()
+{
+    SiteDb &db = SiteDb::instance();
+    Site site;
+    site.name = QStringLiteral("Inspection des toitures");
+    db.saveSite(site);
+    QRandomGenerator random(7);
+    const auto picture = [&random](qsizetype bytes) {
+        QByteArray file(bytes, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(file.data()), bytes / 4);
+        return QString::fromLatin1(file.toBase64());
+    };
+    const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
+    for (int i = 0; i < 30; ++i) {
+        SiteReport report;
+        report.siteId = *site.id;
+        report.type = reportTypes[i % 3];
+        report.date = start.addDays(i);
+        report.title = QStringLiteral("Constat %1").arg(i);
+        for (int photo = 0; photo < 6; ++photo)
+            report.photos << picture(500'000);
+        report.clientSignature = picture(20'000);
+        db.saveReport(report);
+    }
+    SiteDetailController detail;
+    detail.setSiteId(*site.id);
+    int sink = 0;
+    const double ms = bench::medianMs(11, [&] {
+        detail.reload();
+        sink += detail.reportRows()->rowCount();
+    });
+    Q_UNUSED(sink);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,5 +195,6 @@ int main(int argc, char **argv)
     bench::print("sites_page", sitesPage());
     bench::print("sites_search", sitesSearch());
     bench::print("site_detail", siteDetail());
+    bench::print("site_detail_photo_reports", siteDetailWithPhotoReports());
     return 0;
 }

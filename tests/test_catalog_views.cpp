@@ -202,7 +202,8 @@ private slots:
 
     // The dialog's fields reach the article as typed: the category chosen
     // among the offers, the price read as written, a blank unit stored as
-    // "pce"; "Enregistrer" waits for a designation.
+    // "pce"; "Enregistrer" waits for a designation, marking it until one is
+    // typed.
     void theDialogWritesTheArticle()
     {
         start();
@@ -216,8 +217,10 @@ private slots:
         QTest::qWait(200);
         QVERIFY(m_app->find("productFields"));
         QVERIFY(storedNames().isEmpty());
+        QCOMPARE(m_app->find("name")->property("error").toString(), "Désignation obligatoire");
 
         m_app->type("  Robinet ");
+        QCOMPARE(m_app->find("name")->property("error").toString(), QString());
         m_app->press(Qt::Key_Tab);
         m_app->type("R-12");
         m_app->press(Qt::Key_Tab);

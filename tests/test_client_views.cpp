@@ -221,27 +221,47 @@ private slots:
         QCOMPARE(m_app->root()->property("stack").value<QObject *>()->property("depth").toInt(), 1);
     }
 
-    // The dialog through the program's Ui: what "Enregistrer" closes with
-    // reaches the store trimmed; a blank name stores nothing.
+    // The dialog through the program's Ui: "Enregistrer" with a blank name
+    // keeps the dialog and what was typed, and marks the name until one is
+    // typed. Enter in the multi-line address makes a new line; in a
+    // single-line field it saves as "Enregistrer" does. What is saved
+    // reaches the store trimmed.
     void newClientThroughTheDialog()
     {
         openClients({});
-        for (const QString &name : {QString("   "), QString("  Kabila BTP ")}) {
-            m_app->press(Qt::Key_N, Qt::ControlModifier);
-            QTRY_VERIFY(focusIsIn("name"));
-            QCOMPARE(m_app->openPopups("QQuickDialog").first()->property("title").toString(),
-                     "Nouveau client");
-            m_app->type(name);
-            m_app->press(Qt::Key_Tab);
-            m_app->type(" 0612 ");
-            QMetaObject::invokeMethod(m_app->find("saveButton"), "clicked");
-            QTRY_VERIFY(m_app->openPopups().isEmpty());
-        }
+        m_app->press(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(focusIsIn("name"));
+        QCOMPARE(m_app->openPopups("QQuickDialog").first()->property("title").toString(),
+                 "Nouveau client");
+        QObject *name = m_app->find("name");
+        m_app->type("   ");
+        m_app->press(Qt::Key_Tab);
+        m_app->type(" 0612 ");
+        QMetaObject::invokeMethod(m_app->find("saveButton"), "clicked");
+        QTest::qWait(300);
+        QCOMPARE(m_app->openPopups("QQuickDialog").size(), 1);
+        QCOMPARE(name->property("error").toString(), "Nom obligatoire");
+        QCOMPARE(m_app->find("phone")->property("text").toString(), " 0612 ");
+
+        m_app->findAs<QQuickItem>("address")->forceActiveFocus();
+        m_app->type("Rue 12");
+        m_app->press(Qt::Key_Return);
+        m_app->type("Gombe");
+        QCOMPARE(m_app->find("address")->property("text").toString(), "Rue 12\nGombe");
+        QCOMPARE(m_app->openPopups("QQuickDialog").size(), 1);
+
+        m_app->findAs<QQuickItem>("name")->forceActiveFocus();
+        m_app->type("  Kabila BTP ");
+        QCOMPARE(name->property("error").toString(), QString());
+        m_app->press(Qt::Key_Tab);
+        m_app->press(Qt::Key_Return);
+        QTRY_VERIFY(m_app->openPopups().isEmpty());
         QTRY_COMPARE(m_list->property("count").toInt(), 1);
         const QList<Client> clients = AppDb::instance().clients();
         QCOMPARE(clients.size(), 1);
         QCOMPARE(clients.first().name, "Kabila BTP");
         QCOMPARE(clients.first().phone, "0612");
+        QCOMPARE(clients.first().address, "Rue 12\nGombe");
     }
 
     // Pictures of the screen for a person to look at, written to the folder

@@ -210,13 +210,16 @@ private slots:
         QCOMPARE(rows[122].name, "client 001");
     }
 
-    void aFailedQueryShowsTheProgressIndicator()
+    // A list that cannot be read keeps the rows it showed.
+    void aFailedQueryKeepsTheRows()
     {
+        storedClient("Awa");
         m_list->reload();
         QVERIFY(m_list->isReady());
         AppDb::instance().execute("DROP TABLE clients");
         m_list->setSearch("a");
-        QVERIFY(!m_list->isReady());
+        QVERIFY(m_list->isReady());
+        QCOMPARE(shown().size(), 1);
     }
 
     void editing_data()

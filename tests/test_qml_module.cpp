@@ -72,7 +72,7 @@ QVariantMap requiredSamples(const QString &name)
         return {{"site", QVariant::fromValue(Site {})}};
     if (name == QLatin1String("SiteDashboardTile"))
         return {
-            {"iconName", "schedule"}, {"figure", 2}, {"label", "En retard"}, {"tint", "#EF6C00"}};
+            {"iconName", "schedule"}, {"figure", "2"}, {"label", "En retard"}, {"tint", "#EF6C00"}};
     if (name == QLatin1String("SiteCard"))
         return {{"name", "Villa Tembaro"},
                 {"status", "inProgress"},

@@ -203,13 +203,16 @@ private slots:
         QVERIFY(m_list->isReady());
     }
 
-    void aFailedQueryShowsTheProgressIndicator()
+    // A list that cannot be read keeps the rows it showed.
+    void aFailedQueryKeepsTheRows()
     {
+        storedQuote("DEV-2026-0001");
         m_list->reload();
         QVERIFY(m_list->isReady());
         AppDb::instance().execute("DROP TABLE quote_items");
         m_list->setSearch("a");
-        QVERIFY(!m_list->isReady());
+        QVERIFY(m_list->isReady());
+        QCOMPARE(m_list->quotes()->rowCount(), 1);
     }
 
     void aNewQuoteLeftAtOnceAddsARow()

@@ -449,16 +449,66 @@ private slots:
         QCOMPARE(editor->technician(), edited ? "Patrick" : "");
     }
 
+    // A stored report is edited as the store holds it, photos and signature
+    // included, whatever the page that opens it holds; one that is gone
+    // is said and closes the editor.
+    void openingAStoredReportReadsItWhole()
+    {
+        SiteReport report = newReport();
+        report.title = QStringLiteral("Tableau");
+        report.photos = QStringList {QStringLiteral("cGhvdG8=")};
+        report.clientSignature = QStringLiteral("c2lnbmF0dXJl");
+        SiteDb::instance().saveReport(report);
+        SiteReport listed = report;
+        listed.photos.clear();
+        listed.clientSignature.clear();
+        ReportEditController editor;
+        editor.setUi(m_ui.get());
+        QSignalSpy closed(&editor, &ReportEditController::closeRequested);
+        editor.setSite(QVariant::fromValue(m_site));
+        editor.setReport(QVariant::fromValue(listed));
+        QCOMPARE(editor.currentReport(), report);
+        QVERIFY(editor.isSigned());
+        QCOMPARE(editor.photos()->rowCount(), 1);
+        QVERIFY(!editor.isDirty());
+
+        SiteDb::instance().deleteReport(*report.id);
+        editor.setReport(QVariant::fromValue(listed));
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(m_ui->toasts, QStringList {"Ce bon n'existe plus."});
+    }
+
     // Deleting.
 
-    void deletingANeverStoredReportClosesAtOnce()
+    void deletingANeverStoredReport_data()
     {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QList<bool>>("answers"); // to the question, if asked
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<bool>("closes");
+        const QStringList asked {"Supprimer ce bon ? Ce qui a été saisi sera perdu."};
+        QTest::newRow("untouched") << false << QList<bool> {} << QStringList {} << true;
+        QTest::newRow("typed, yes") << true << QList<bool> {true} << asked << true;
+        QTest::newRow("typed, no") << true << QList<bool> {false} << asked << false;
+    }
+
+    // A report never stored closes at once when nothing was typed into it;
+    // what was typed is only dropped once the person agrees. Nothing is stored.
+    void deletingANeverStoredReport()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, questions);
+        QFETCH(bool, closes);
         auto editor = editorOn(newReport(ReportType::intervention));
-        editor->setReportTitle(QStringLiteral("Typed, then dropped"));
+        if (typed)
+            editor->setReportTitle(QStringLiteral("Typed, then dropped"));
+        m_ui->confirmAnswers << answers;
         QSignalSpy closed(editor.get(), &ReportEditController::closeRequested);
         QCoro::waitFor(editor->deleteReport());
-        QCOMPARE(closed.size(), 1);
-        QVERIFY(m_ui->confirmations.isEmpty());
+        QCOMPARE(m_ui->confirmations, questions);
+        QCOMPARE(closed.size(), closes ? 1 : 0);
+        QCOMPARE(editor->isDirty(), typed && !closes);
         QCOMPARE(storedReportCount(), 0);
     }
 

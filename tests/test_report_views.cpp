@@ -217,6 +217,22 @@ private slots:
         QCOMPARE(pageTitle(), "Bon d'intervention BI-2026-0001");
     }
 
+    // A report deleted before its editor opens is said, and the editor closes.
+    void aReportGoneMeanwhileClosesTheEditor()
+    {
+        start();
+        SiteReport report = newReport(ReportType::work);
+        SiteDb::instance().saveReport(report);
+        SiteDb::instance().deleteReport(*report.id);
+        m_app->ui()->open(
+            "ReportEditScreen",
+            {{"site", QVariant::fromValue(m_site)}, {"report", QVariant::fromValue(report)}});
+        QTRY_COMPARE(toastText(), "Ce bon n'existe plus.");
+        QTRY_VERIFY(!m_app->find("reportForm"));
+        QTRY_COMPARE(
+            m_app->root()->property("stack").value<QQuickItem *>()->property("depth").toInt(), 1);
+    }
+
     // Tab walks the form from the title to the signature button; typing one
     // letter and Escape leave with the report stored, quietly.
     void keyboardPathAndLeaving()

@@ -271,6 +271,56 @@ private slots:
                  (QStringList {"BT-2026-0002", "BT-2026-0003", "BT-2026-0001"}));
     }
 
+    // The site page's list of reports: in the list's order, each with its
+    // texts, its photo count and whether it is signed, but neither the photos
+    // nor the signature; one report is read whole by its id.
+    void reportEntriesLeaveThePicturesInTheFile()
+    {
+        TempStore store;
+        const qint64 id = *newSite("Site").id;
+        const struct
+        {
+            int photos;
+            QString signature;
+        } stored[] = {{0, ""}, {3, "c2lnbmF0dXJl"}, {1, ""}};
+        QList<SiteReport> written;
+        for (int i = 0; i < 3; ++i) {
+            SiteReport report;
+            report.siteId = id;
+            report.date = QDateTime(QDate(2026, 3, 1 + i), QTime(9, 0));
+            report.title = QStringLiteral("Bon %1").arg(i);
+            report.description = QStringLiteral("Constat %1").arg(i);
+            report.hours = 1.5 * i;
+            report.clientName = QStringLiteral("M. Ilunga");
+            for (int photo = 0; photo < stored[i].photos; ++photo)
+                report.photos << QStringLiteral("cGhvdG8%1").arg(photo);
+            report.clientSignature = stored[i].signature;
+            sites().saveReport(report);
+            written.prepend(report);
+        }
+        // Photos that are no JSON array count none, as the record reads them.
+        newReport(id, ReportType::observation, QDate(2026, 2, 1));
+        AppDb::instance().execute(
+            QStringLiteral("UPDATE site_reports SET photos = 'abîmé' WHERE type = 'observation'"));
+
+        const QList<ReportEntry> entries = sites().reportEntries(id);
+        QCOMPARE(entries.size(), 4);
+        const QList<int> counts {1, 3, 0, 0};
+        const QList<bool> signatures {false, true, false, false};
+        for (int i = 0; i < 3; ++i) {
+            SiteReport listed = written.at(i);
+            listed.photos.clear();
+            listed.clientSignature.clear();
+            QCOMPARE(entries.at(i).report, listed);
+        }
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(entries.at(i).photoCount, counts.at(i));
+            QCOMPARE(entries.at(i).signedByClient, signatures.at(i));
+        }
+        QCOMPARE(sites().report(*written.at(1).id), written.at(1));
+        QVERIFY(!sites().report(999));
+    }
+
     void reportNumbers()
     {
         TempStore store;

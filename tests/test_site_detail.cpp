@@ -352,9 +352,7 @@ private slots:
         report.number = "BI-2026-0004";
         report.date = day(3, 2);
         report.faultType = "Court-circuit";
-        report.photos = QStringList {"a", "b"};
-        report.clientSignature = "c2ln";
-        SiteDetailRow row = reportRow(report);
+        SiteDetailRow row = reportRow(report, 2, true);
         QCOMPARE(row.icon, "build");
         QCOMPARE(row.title, "Bon d'intervention");
         QCOMPARE(row.subtitle, "BI-2026-0004 · 02/03/2026 · Court-circuit · 2 photos");
@@ -362,9 +360,7 @@ private slots:
 
         report.title = "Tableau divisionnaire";
         report.faultType.clear();
-        report.photos.clear();
-        report.clientSignature.clear();
-        row = reportRow(report);
+        row = reportRow(report, 0, false);
         QCOMPARE(row.title, "Tableau divisionnaire");
         QCOMPARE(row.subtitle, "BI-2026-0004 · 02/03/2026");
         QVERIFY(!row.signedByClient);
@@ -373,21 +369,74 @@ private slots:
         QCOMPARE(reportRow(report).subtitle, "BI-2026-0004 · 02/03/2026 · 1 photo");
     }
 
-    // The page leaves when its site is gone: at the first load, and at a
-    // reload after it was deleted elsewhere.
-    void vanishedSite()
+    void missingSite_data()
     {
-        QSignalSpy closing(m_detail.get(), &SiteDetailController::closeRequested);
-        open(999);
-        QCOMPARE(closing.size(), 1);
-        QVERIFY(!m_detail->isLoaded());
+        QTest::addColumn<QString>("broken"); // SQL run before the page opens
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such site") << ""
+                                      << "Ce chantier n'existe plus.";
+        QTest::newRow("unreadable") << "DROP TABLE site_tasks"
+                                    << "no such table: site_tasks";
+    }
 
+    // A page whose site cannot be shown when it opens says why and leaves.
+    void missingSite()
+    {
+        QFETCH(QString, broken);
+        QFETCH(QString, message);
         const Site site = storedSite();
+        if (broken.isEmpty())
+            SiteDb::instance().deleteSite(*site.id);
+        else
+            AppDb::instance().execute(broken);
+        QSignalSpy closing(m_detail.get(), &SiteDetailController::closeRequested);
         open(*site.id);
         QCOMPARE(closing.size(), 1);
+        QVERIFY(!m_detail->isLoaded());
+        QCOMPARE(m_ui->toasts.size(), 1);
+        QVERIFY2(m_ui->toasts.first().contains(message), qPrintable(m_ui->toasts.first()));
+    }
+
+    // A site deleted elsewhere closes the page at the next reload; a reload
+    // that fails keeps what the page shows.
+    void reloads()
+    {
+        const Site site = storedSite();
+        storedTask(*site.id, "Tranchée", day(3, 1));
+        QSignalSpy closing(m_detail.get(), &SiteDetailController::closeRequested);
+        open(*site.id);
+        AppDb::instance().execute("ALTER TABLE site_tasks RENAME TO hidden_tasks");
+        m_detail->reload();
+        QCOMPARE(closing.size(), 0);
+        QVERIFY(m_detail->isLoaded());
+        QCOMPARE(titles(m_detail->taskRows()), QStringList {"Tranchée"});
+        QCOMPARE(m_ui->toasts.size(), 1);
+
+        AppDb::instance().execute("ALTER TABLE hidden_tasks RENAME TO site_tasks");
         SiteDb::instance().deleteSite(*site.id);
         m_detail->reload();
-        QCOMPARE(closing.size(), 2);
+        QCOMPARE(closing.size(), 1);
+        QCOMPARE(m_ui->toasts.last(), "Ce chantier n'existe plus.");
+    }
+
+    // The reports are listed with their photo count and signature badge, but
+    // the page holds neither the photos nor the signature.
+    void reportsWithoutTheirPictures()
+    {
+        const Site site = storedSite();
+        SiteReport report;
+        report.siteId = *site.id;
+        report.date = kNow;
+        report.photos = QStringList {"cGhvdG8x", "cGhvdG8y"};
+        report.clientSignature = "c2lnbmF0dXJl";
+        SiteDb::instance().saveReport(report);
+        open(*site.id);
+        const SiteDetailRow row = m_detail->reportRows()->rows().first();
+        QVERIFY(row.subtitle.endsWith("2 photo(s)"));
+        QVERIFY(row.signedByClient);
+        QVERIFY(m_detail->reports().first().photos.isEmpty());
+        QVERIFY(m_detail->reports().first().clientSignature.isEmpty());
+        QCOMPARE(fact("reportCount").toLongLong(), 1);
     }
 
     // A new expense: this site's, dated now, "Matériel", in the site's

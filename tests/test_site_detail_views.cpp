@@ -1,5 +1,6 @@
 #include "app_window.h"
 #include "clock.h"
+#include "db.h"
 #include "qml_ui.h"
 #include "site_db.h"
 #include "startup.h"
@@ -436,6 +437,96 @@ private slots:
         QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(large));
         QTRY_VERIFY(!large->isVisible());
         QCOMPARE(dialogTitle(), "Modifier la dépense");
+    }
+
+    // "Enregistrer" or Enter with a blank title keeps the task dialog open
+    // and marks the title until one is typed; Enter then saves.
+    void blankTaskTitleIsMarked()
+    {
+        start();
+        Site site;
+        site.name = "Entrepôt";
+        SiteDb::instance().saveSite(site);
+        openDetail(*site.id);
+        m_app->find("tabs")->setProperty("currentIndex", 2);
+        m_app->press(Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(dialogTitle(), "Nouvelle tâche");
+        QObject *title = m_app->find("name");
+        QTRY_VERIFY(title->property("activeFocus").toBool());
+        m_app->type(" ");
+        QMetaObject::invokeMethod(m_app->find("saveButton"), "clicked");
+        m_app->press(Qt::Key_Return);
+        QTest::qWait(300);
+        QCOMPARE(dialogTitle(), "Nouvelle tâche");
+        QCOMPARE(title->property("error").toString(), "Titre obligatoire");
+        m_app->type("Pose du coffret");
+        QCOMPARE(title->property("error").toString(), QString());
+        m_app->press(Qt::Key_Return);
+        QTRY_VERIFY(m_app->openPopups().isEmpty());
+        QCOMPARE(SiteDb::instance().tasks(*site.id).first().title, "Pose du coffret");
+    }
+
+    // A page opened on a site that is gone says so and closes.
+    void missingSiteClosesThePage()
+    {
+        start();
+        m_app->ui()->open("SiteDetailScreen", {{"siteId", 999}});
+        QTRY_COMPARE(m_app->find("toast")->property("text").toString(),
+                     "Ce chantier n'existe plus.");
+        QTRY_VERIFY(!m_app->find("tabs"));
+        QTRY_COMPARE(stack()->property("depth").toInt(), 1);
+    }
+
+    // A tick the store refuses is said, and the box shows the task as stored.
+    void refusedTick()
+    {
+        start();
+        const qint64 id = busySite();
+        openDetail(id);
+        AppDb::instance().execute("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON site_tasks BEGIN "
+                                  "SELECT RAISE(ABORT, 'disque plein'); END");
+        m_app->find("tabs")->setProperty("currentIndex", 2);
+        QQuickItem *tasks = listView("taskList");
+        QTRY_VERIFY(tasks->isVisible());
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(tasks, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, 0));
+        QVERIFY(row);
+        auto *box = row->findChild<QQuickItem *>("doneBox");
+        QVERIFY(box && !box->property("checked").toBool());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(box));
+        QTRY_COMPARE(m_app->find("toast")->property("text").toString(), "disque plein");
+        QVERIFY(!box->property("checked").toBool());
+        QVERIFY(!SiteDb::instance().tasks(id).first().done);
+    }
+
+    // Values too long for their card are cut short inside it.
+    void longValuesStayInTheirCard()
+    {
+        start({800, 700});
+        Site site;
+        site.name = "Entrepôt";
+        site.clientName = "Société Immobilière et Foncière du Grand Kinshasa";
+        site.address = "Avenue du Commerce, immeuble Sozacom, 14e étage, bureau 1402, "
+                       "commune de la Gombe, Kinshasa, République démocratique du Congo";
+        site.budget = 123456789012.5;
+        site.currency = "EUR";
+        SiteDb::instance().saveSite(site);
+        openDetail(*site.id);
+        const QList<QQuickItem *> values = shown(m_app->root(), "summaryValue");
+        QVERIFY(values.size() > 5);
+        bool cut = false;
+        for (QQuickItem *value : values) {
+            QQuickItem *card = value->parentItem();
+            while (card && !card->inherits("QQuickPane"))
+                card = card->parentItem();
+            QVERIFY(card);
+            const QRectF inCard = value->mapRectToItem(card, value->boundingRect());
+            QVERIFY2(inCard.left() >= 0 && inCard.right() <= card->width(),
+                     qPrintable(value->property("text").toString()));
+            cut = cut || value->property("truncated").toBool();
+        }
+        QVERIFY(cut);
     }
 
     // Deleting the site from the menu asks, then closes the page.

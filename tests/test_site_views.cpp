@@ -320,6 +320,21 @@ private slots:
         QVERIFY(!m_app->find("emptyText")->property("visible").toBool());
     }
 
+    // A new search shows "—" in grey until its own figures arrive, never the
+    // figures of the search before.
+    void placeholderUntilTheSearchFigures()
+    {
+        openSites(contractorSites);
+        QCOMPARE(tile("inProgressTile").first, 5);
+        m_controller->setSearch("kinshasa");
+        QCOMPARE(m_app->find("inProgressTile")->property("figure").toString(), "—");
+        QCOMPARE(m_app->find("overBudgetTile")->property("figure").toString(), "—");
+        QCOMPARE(m_app->find("lateTile")->property("figure").toString(), "—");
+        QVERIFY(!m_app->find("overrunCard")->property("visible").toBool());
+        QVERIFY(!m_app->find("unfinishedCard")->property("visible").toBool());
+        QTRY_COMPARE(tile("inProgressTile").first, 1);
+    }
+
     // Ctrl+F and Tab reach the search, Down and Tab the cards, arrows move
     // among them and Up from the first one goes back to the search; Enter
     // opens the current site.
@@ -378,7 +393,9 @@ private slots:
         m_app->press(Qt::Key_Return);
         QTRY_COMPARE(text("toast"), "Donnez un nom au chantier.");
         QVERIFY(dialog());
+        QCOMPARE(m_app->find("name")->property("error").toString(), "Nom obligatoire");
         m_app->type("Villa Tembaro ");
+        QCOMPARE(m_app->find("name")->property("error").toString(), QString());
         for (int field = 0; field < 6; ++field)
             m_app->press(Qt::Key_Tab);
         QTRY_VERIFY(focusIsIn("budget"));

@@ -576,17 +576,43 @@ private slots:
         QCOMPARE(m_list->sites()->rowCount(), 0);
     }
 
-    // A list that cannot be read shows the progress indicator; the summary
-    // keeps what it showed.
+    // A list that cannot be read keeps its cards; a summary that cannot be
+    // read keeps the placeholder of its search, or the figures of the same
+    // search read before.
     void aFailedQuery()
     {
         store({"Villa", SiteStatus::inProgress});
         reload();
         QVERIFY(m_list->isReady());
-        AppDb::instance().execute("DROP TABLE site_expenses");
-        m_list->setSearch("Dépôt");
-        QVERIFY(!m_list->isReady());
+        AppDb::instance().execute("ALTER TABLE site_expenses RENAME TO hidden");
+        m_list->reload();
         QTest::qWait(200); // the summary's read on the worker fails meanwhile
+        QVERIFY(m_list->dashboard()->isReady());
+        QCOMPARE(m_list->dashboard()->inProgress(), 1);
+
+        m_list->setSearch("Dépôt");
+        QVERIFY(m_list->isReady());
+        QCOMPARE(m_list->sites()->rowCount(), 1);
+        QTest::qWait(200);
+        QVERIFY(!m_list->dashboard()->isReady());
+        QCOMPARE(m_list->dashboard()->inProgress(), 0);
+    }
+
+    // From a new search until its figures arrive, the summary is the
+    // placeholder, never the figures of the search before.
+    void summaryPlaceholderUntilTheSearchFigures()
+    {
+        store({"Villa", SiteStatus::inProgress});
+        store({"Dépôt", SiteStatus::inProgress});
+        reload();
+        QVERIFY(m_list->dashboard()->isReady());
+        QCOMPARE(m_list->dashboard()->inProgress(), 2);
+        QSignalSpy summary(m_list->dashboard(), &SiteDashboard::changed);
+        m_list->setSearch("Dépôt");
+        QVERIFY(!m_list->dashboard()->isReady());
+        QCOMPARE(m_list->dashboard()->inProgress(), 0);
+        QVERIFY(summary.wait());
+        QVERIFY(m_list->dashboard()->isReady());
         QCOMPARE(m_list->dashboard()->inProgress(), 1);
     }
 };

@@ -226,15 +226,26 @@ private slots:
         QCOMPARE(list.shown(), shownAs(articles(9)));
     }
 
-    void pagedListFailedReadsShowNothingMore()
+    void pagedListFailedReadsKeepTheRows_data()
     {
+        QTest::addColumn<bool>("reloading"); // else the next page fails
+        QTest::newRow("a reload") << true;
+        QTest::newRow("the next page") << false;
+    }
+
+    // A read that fails leaves the rows on screen, ready as they were; nothing
+    // more is fetched after them until a reload reads the list again. A first
+    // read that fails leaves the list not ready.
+    void pagedListFailedReadsKeepTheRows()
+    {
+        QFETCH(bool, reloading);
         ArticleList list(articles(8), 3);
         QAbstractItemModelTester tester(&list);
         QSignalSpy ready(&list, &PagedListModel::readyChanged);
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
         list.failing = true;
         list.reload();
         QVERIFY(!list.isReady());
-        QVERIFY(ready.isEmpty());
         QCOMPARE(list.rowCount(), 0);
 
         list.failing = false;
@@ -243,13 +254,15 @@ private slots:
         const QStringList loaded = list.shown();
         list.stored.prepend(Article {QStringLiteral("Alarmes"), QStringLiteral("1")});
         list.failing = true;
-        list.reload();
-        // The rows read before stay, but the model is no longer ready (the
-        // view hides them) and reads nothing more.
-        QVERIFY(!list.isReady());
+        if (reloading)
+            list.reload();
+        else
+            list.fetchMore({});
+        QVERIFY(list.isReady());
         QCOMPARE(list.shown(), loaded);
+        QCOMPARE(resets.size(), 1);
         QVERIFY(!list.canFetchMore({}));
-        QCOMPARE(ready.size(), 2);
+        QCOMPARE(ready.size(), 1);
 
         list.failing = false;
         list.fetchMore({});
@@ -257,6 +270,7 @@ private slots:
         list.reload();
         QVERIFY(list.isReady());
         QCOMPARE(list.shown().first(), "Alarmes/1");
+        QVERIFY(list.canFetchMore({}));
     }
 };
 

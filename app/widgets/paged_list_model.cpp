@@ -14,20 +14,21 @@ PagedListModel::PagedListModel(QObject *parent, int pageSize)
 
 void PagedListModel::reload()
 {
-    setReady(loadPage(true));
+    if (loadPage(true))
+        setReady(true);
 }
 
 bool PagedListModel::canFetchMore(const QModelIndex &parent) const
 {
     // Not while a page goes in: a view told of the new rows may ask for more
     // before the page is in place.
-    return !parent.isValid() && m_ready && !m_complete && !m_loading;
+    return !parent.isValid() && m_ready && !m_complete && !m_stalled && !m_loading;
 }
 
 void PagedListModel::fetchMore(const QModelIndex &parent)
 {
     if (canFetchMore(parent))
-        setReady(loadPage(false));
+        loadPage(false);
 }
 
 bool PagedListModel::loadPage(bool fromStart)
@@ -36,11 +37,12 @@ bool PagedListModel::loadPage(bool fromStart)
     try {
         size = readPage(fromStart, m_pageSize);
     } catch (const DbError &) {
-        // A list that cannot be read is not shown at all (the view shows a
-        // progress indicator instead): there is nothing the person could do
-        // about it here. A later reload may read it again.
+        // The rows already shown stay: there is nothing the person could do
+        // about it here, and a later reload may read the list again.
+        m_stalled = true;
         return false;
     }
+    m_stalled = false;
     m_complete = size < m_pageSize;
     const QScopedValueRollback loading(m_loading, true);
     const int before = rowCount();

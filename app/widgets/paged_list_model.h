@@ -25,7 +25,7 @@ class VELMOR_APP_EXPORT PagedListModel : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
-    // False until a first page has arrived, and again after a failed read.
+    // False until a first page has arrived.
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
 
 public:
@@ -39,7 +39,7 @@ public:
 
     // Reads the first page of the query and puts it in place of the rows. The
     // rows shown stay until the new ones are read; when the read fails they
-    // stay, the model is no longer ready and fetches nothing more.
+    // stay on screen, and nothing more is fetched until a reload succeeds.
     void reload();
 
     bool canFetchMore(const QModelIndex &parent) const override;
@@ -65,6 +65,7 @@ private:
 
     int m_pageSize;
     bool m_ready = false;
+    bool m_stalled = false; // the last read failed: the rows held are all there is
     bool m_complete = false; // the last page read was not full: nothing follows
     bool m_loading = false; // a page is going into the list
 };

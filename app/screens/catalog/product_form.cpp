@@ -88,12 +88,21 @@ QString ProductForm::priceError() const
     return numberError(m_price);
 }
 
+QString ProductForm::nameError() const
+{
+    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Désignation obligatoire")
+                                                     : QString();
+}
+
 bool ProductForm::accept()
 {
+    m_saveAsked = true;
     const QString name = m_name.trimmed();
     const std::optional<double> price = parseNum(m_price);
-    if (name.isEmpty() || !price)
+    if (name.isEmpty() || !price) {
+        emit fieldsChanged(); // the name or the price is marked
         return false;
+    }
     const QString unit = m_unit.trimmed();
     m_product.name = name;
     m_product.reference = m_reference.trimmed();

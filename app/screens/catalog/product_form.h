@@ -23,6 +23,9 @@ class VELMOR_APP_EXPORT ProductForm : public QObject
     Q_PROPERTY(QStringList categories MEMBER m_categories NOTIFY categoriesChanged)
     Q_PROPERTY(QString title READ title NOTIFY productChanged)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY fieldsChanged)
+    // "Désignation obligatoire" once a save was refused for a blank
+    // designation, until one is typed.
+    Q_PROPERTY(QString nameError READ nameError NOTIFY fieldsChanged)
     Q_PROPERTY(QString reference MEMBER m_reference NOTIFY fieldsChanged)
     Q_PROPERTY(QString category MEMBER m_category NOTIFY fieldsChanged)
     Q_PROPERTY(QString price MEMBER m_price NOTIFY fieldsChanged)
@@ -60,6 +63,7 @@ public:
     // unit, the price read as typed. False, with nothing written, while the
     // designation is blank or the price cannot be read.
     Q_INVOKABLE bool accept();
+    QString nameError() const;
 
 signals:
     void productChanged();
@@ -73,6 +77,7 @@ private:
     QStringList m_categories;
     QString m_offerQuery;
     QString m_name;
+    bool m_saveAsked = false; // accept() was called
     QString m_reference;
     QString m_category;
     QString m_price;

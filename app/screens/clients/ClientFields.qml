@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Velmor
 
 // A client's four texts, in this order: the name, the phone, the e-mail and
-// the address. Enter in a single-line field goes on to the next one. The texts
-// stay as typed: typedClient() trims them and refuses a blank name.
+// the address. The texts stay as typed: typedClient() trims them and refuses
+// a blank name, which check() marks.
 ColumnLayout {
     id: root
 
@@ -14,11 +14,22 @@ ColumnLayout {
     property alias address: addressField.text
     property int addressLines: 1
 
-    // Enter in the address, when it is a single line.
+    // Enter in a single-line field: the texts are to be used.
     signal accepted()
 
     function focusName() {
         nameField.forceActiveFocus()
+    }
+
+    // A save is asked: true when the texts can be kept, else the name is
+    // marked until one is typed.
+    function check(): bool {
+        return form.accept()
+    }
+
+    ClientForm {
+        id: form
+        name: nameField.text
     }
 
     spacing: 0
@@ -28,7 +39,8 @@ ColumnLayout {
         objectName: "name"
         Layout.fillWidth: true
         label: "Nom ou entreprise"
-        onAccepted: phoneField.forceActiveFocus()
+        error: form.nameError
+        onAccepted: root.accepted()
     }
     Field {
         id: phoneField
@@ -36,7 +48,7 @@ ColumnLayout {
         Layout.fillWidth: true
         label: "Téléphone"
         keyboardType: Field.Phone
-        onAccepted: emailField.forceActiveFocus()
+        onAccepted: root.accepted()
     }
     Field {
         id: emailField
@@ -44,7 +56,7 @@ ColumnLayout {
         Layout.fillWidth: true
         label: "E-mail"
         keyboardType: Field.Email
-        onAccepted: addressField.forceActiveFocus()
+        onAccepted: root.accepted()
     }
     Field {
         id: addressField

@@ -36,6 +36,8 @@ BottomSheet {
     }
 
     function useNewClient() {
+        if (!fields.check())
+            return
         const client = picker.newClient(fields.name, fields.phone, fields.email, fields.address)
         if (client !== undefined)
             done(client)

@@ -51,7 +51,14 @@ Page {
         ui: AppUi
         site: page.site
         report: page.report
-        onCloseRequested: page.done(undefined)
+        onCloseRequested: closing.start()
+    }
+    // The page closes at the event loop's next turn: a report that cannot be
+    // read closes it while it is being made, before its caller listens.
+    Timer {
+        id: closing
+        interval: 0
+        onTriggered: page.done(undefined)
     }
 
     StackView.onActivated: forceActiveFocus()

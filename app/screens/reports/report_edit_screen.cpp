@@ -118,7 +118,25 @@ void ReportEditController::setSite(const QVariant &site)
 
 void ReportEditController::setReport(const QVariant &report)
 {
-    load(m_site, report.value<SiteReport>());
+    const SiteReport given = report.value<SiteReport>();
+    if (!given.id) {
+        load(m_site, given);
+        return;
+    }
+    // The site page lists its reports without their photos and signature:
+    // a stored report is edited as the store holds it, or not at all.
+    std::optional<SiteReport> stored;
+    try {
+        stored = SiteDb::instance().report(*given.id);
+        if (!stored)
+            m_ui->toast(QStringLiteral("Ce bon n'existe plus."));
+    } catch (const DbError &error) {
+        m_ui->toast(refusalReason(error));
+    }
+    if (stored)
+        load(m_site, *stored);
+    else
+        emit closeRequested();
 }
 
 void ReportEditController::load(const Site &site, const SiteReport &report)
@@ -274,19 +292,22 @@ QCoro::Task<> ReportEditController::sign()
 
 QCoro::Task<> ReportEditController::deleteReport()
 {
-    // Never stored: there is nothing to delete, and what was typed is dropped.
-    if (!m_report.id) {
+    // Never stored and untouched: there is nothing to delete or to lose.
+    if (!m_report.id && !m_dirty) {
         emit closeRequested();
         co_return;
     }
     QPointer self(this);
-    const QString question = QStringLiteral("Supprimer ") + label(m_report.type).toLower()
-        + QLatin1Char(' ') + m_report.number + QStringLiteral(" ?");
+    const QString question = m_report.id
+        ? QStringLiteral("Supprimer ") + label(m_report.type).toLower() + QLatin1Char(' ')
+            + m_report.number + QStringLiteral(" ?")
+        : QStringLiteral("Supprimer ce bon ? Ce qui a été saisi sera perdu.");
     const bool confirmed = co_await m_ui->confirm(question, QStringLiteral("Supprimer"));
     if (!self || !confirmed)
         co_return;
     try {
-        SiteDb::instance().deleteReport(*m_report.id);
+        if (m_report.id)
+            SiteDb::instance().deleteReport(*m_report.id);
     } catch (const DbError &error) {
         m_ui->toast(refusalReason(error));
         co_return;

@@ -84,6 +84,9 @@ public:
     QVariant site() const { return QVariant::fromValue(m_site); }
     void setSite(const QVariant &site);
     QVariant report() const { return QVariant::fromValue(m_report); }
+    // Opens the editor on a new report as given, on a stored one as the store
+    // holds it (with its photos and signature); a stored report that cannot
+    // be read is said and closes the editor.
     void setReport(const QVariant &report);
     // Opens the editor on `report` of `site`.
     void load(const Site &site, const SiteReport &report);
@@ -134,6 +137,7 @@ public:
     QCoro::Task<> addPhoto();
     void removePhoto(int index);
     QCoro::Task<> sign();
+    // Asks first, unless the report was never stored nor typed into.
     QCoro::Task<> deleteReport();
     // Stores the report quietly, then previews or shares its document.
     QCoro::Task<> pdf(DocumentUse use);

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmor
 
@@ -9,32 +8,22 @@ import Velmor
 // Opened through AppUi: "Enregistrer" closes with the expense as written,
 // "Annuler", Escape or a click outside with nothing. What the fields become
 // is ExpenseForm's business.
-Dialog {
+FormDialog {
     id: root
 
     // The expense (an Expense) and the site's currency code.
     required property var expense
     required property string currency
 
-    signal done(var result)
-
     function save() {
         if (form.accept())
             root.done(form.expense)
     }
+    onSaveRequested: save()
 
-    parent: Overlay.overlay
-    // The window area; none while the popup is being made.
-    readonly property real areaWidth: parent ? parent.width : 0
-    anchors.centerIn: parent
     width: Math.min(440, areaWidth - 24)
     contentHeight: fields.implicitHeight
-    margins: 12
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: form.title
-    Material.accent: Theme.primary
 
     onOpened: categoryField.forceActiveFocus()
 
@@ -76,7 +65,6 @@ Dialog {
                 label: "Description (ex. 10 rouleaux câble 2,5 mm²)"
                 text: form.description
                 onChanged: text => form.description = text
-                onAccepted: root.save()
             }
             Field {
                 objectName: "amount"
@@ -86,7 +74,6 @@ Dialog {
                 text: form.amount
                 error: form.amountError
                 onChanged: text => form.amount = text
-                onAccepted: root.save()
             }
             DateField {
                 objectName: "date"
@@ -149,34 +136,6 @@ Dialog {
                 Item {
                     Layout.fillWidth: true
                 }
-            }
-        }
-    }
-
-    footer: Pane {
-        padding: 8
-        rightPadding: 16
-        background: null
-
-        Row {
-            anchors.right: parent.right
-            spacing: 8
-
-            Button {
-                objectName: "cancelButton"
-                text: "Annuler"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: Theme.primary
-                onClicked: root.reject()
-            }
-            Button {
-                objectName: "saveButton"
-                text: "Enregistrer"
-                font.capitalization: Font.MixedCase
-                highlighted: true
-                Material.accent: Theme.primary
-                onClicked: root.save()
             }
         }
     }

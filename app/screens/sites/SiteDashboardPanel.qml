@@ -7,11 +7,20 @@ import Velmor
 
 // The summary above the site list: three figures, what the unfinished sites
 // of each currency have cost so far against their budgets, and the sites
-// that cost more than planned.
+// that cost more than planned. Until the figures of the search arrive, the
+// tiles show "—" in grey and the rest is hidden.
 ColumnLayout {
     id: root
 
     required property SiteDashboard dashboard
+
+    function figureOf(count: int): string {
+        return root.dashboard.ready ? String(count) : "—"
+    }
+    // `alarm` when some sites count, green when none.
+    function tintOf(count: int, alarm: color): color {
+        return !root.dashboard.ready ? Theme.mutedText : count > 0 ? alarm : Theme.green
+    }
 
     spacing: 0
 
@@ -24,27 +33,27 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             iconName: "construction"
-            figure: root.dashboard.inProgress
+            figure: root.figureOf(root.dashboard.inProgress)
             label: "En cours"
-            tint: Theme.primary
+            tint: root.dashboard.ready ? Theme.primary : Theme.mutedText
         }
         SiteDashboardTile {
             objectName: "overBudgetTile"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             iconName: "trending_up"
-            figure: root.dashboard.overBudget
+            figure: root.figureOf(root.dashboard.overBudget)
             label: "Budget dépassé"
-            tint: figure > 0 ? Theme.red : Theme.green
+            tint: root.tintOf(root.dashboard.overBudget, Theme.red)
         }
         SiteDashboardTile {
             objectName: "lateTile"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             iconName: "schedule"
-            figure: root.dashboard.late
+            figure: root.figureOf(root.dashboard.late)
             label: "En retard"
-            tint: figure > 0 ? Theme.orange : Theme.green
+            tint: root.tintOf(root.dashboard.late, Theme.orange)
         }
     }
 

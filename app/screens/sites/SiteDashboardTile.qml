@@ -4,12 +4,13 @@ import QtQuick.Layouts
 import Velmor
 
 // One figure of the site summary: its icon and the figure in the tile's
-// colour, a small label under them.
+// colour, a small label under them. The figure is a text: "—" stands for one
+// not known yet.
 Card {
     id: root
 
     required property string iconName
-    required property int figure
+    required property string figure
     required property string label
     required property color tint
 

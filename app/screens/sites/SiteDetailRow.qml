@@ -56,11 +56,14 @@ ItemDelegate {
         CheckBox {
             objectName: "doneBox"
             visible: row.tickable
+            // The box shows the stored state only: a click asks for the
+            // change, and the list shows it once it is stored.
             checked: row.done
+            nextCheckState: () => checkState
             focusPolicy: Qt.NoFocus
             padding: 0
             Material.accent: Theme.primary
-            onClicked: row.ticked(checked)
+            onClicked: row.ticked(!row.done)
         }
         Icon {
             visible: !row.tickable

@@ -45,7 +45,13 @@ Page {
         onCloseRequested: page.done(undefined)
     }
 
-    Component.onCompleted: controller.reload()
+    // The first read, once the page is made and its caller listens: a site
+    // that is gone closes the page at once.
+    Timer {
+        running: true
+        interval: 0
+        onTriggered: controller.reload()
+    }
     StackView.onActivated: tabs.forceActiveFocus()
     FocusReturn {
         scope: page

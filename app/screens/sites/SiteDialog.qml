@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmor
 
@@ -8,13 +7,11 @@ import Velmor
 // AppUi (editSiteDialog): "Enregistrer" closes with the site as written, or
 // says why not and stays; "Annuler", Escape or a click outside close with
 // nothing. What the fields become is SiteForm's business.
-Dialog {
+FormDialog {
     id: root
 
     // The site (a Site).
     required property var site
-
-    signal done(var result)
 
     function save() {
         const refusal = form.accept()
@@ -23,21 +20,12 @@ Dialog {
         else
             AppUi.toast(refusal)
     }
+    onSaveRequested: save()
 
-    parent: Overlay.overlay
-    // The window area; none while the popup is being made.
-    readonly property real areaWidth: parent ? parent.width : 0
-    anchors.centerIn: parent
     width: Math.min(480, areaWidth - 24)
-    // As high as the fields; the margins keep it in a window too low for
-    // them, and the fields then scroll.
+    // As high as the fields.
     contentHeight: fields.implicitHeight
-    margins: 12
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: form.title
-    Material.accent: Theme.primary
 
     onOpened: nameField.forceActiveFocus()
 
@@ -63,9 +51,9 @@ Dialog {
                 objectName: "name"
                 Layout.fillWidth: true
                 label: "Nom du chantier (ex. Villa Tembaro – installation)"
+                error: form.nameError
                 text: form.name
                 onChanged: text => form.name = text
-                onAccepted: root.save()
             }
             Field {
                 objectName: "client"
@@ -73,7 +61,6 @@ Dialog {
                 label: "Client"
                 text: form.client
                 onChanged: text => form.client = text
-                onAccepted: root.save()
             }
             Field {
                 objectName: "phone"
@@ -82,7 +69,6 @@ Dialog {
                 keyboardType: Field.Phone
                 text: form.phone
                 onChanged: text => form.phone = text
-                onAccepted: root.save()
             }
             Field {
                 objectName: "address"
@@ -90,7 +76,6 @@ Dialog {
                 label: "Adresse / lieu"
                 text: form.address
                 onChanged: text => form.address = text
-                onAccepted: root.save()
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -126,7 +111,6 @@ Dialog {
                     text: form.budget
                     error: form.budgetError
                     onChanged: text => form.budget = text
-                    onAccepted: root.save()
                 }
                 Field {
                     objectName: "currency"
@@ -135,7 +119,6 @@ Dialog {
                     label: "Devise"
                     text: form.currency
                     onChanged: text => form.currency = text
-                    onAccepted: root.save()
                 }
             }
             ComboField {
@@ -153,34 +136,6 @@ Dialog {
                 maxLines: 3
                 text: form.notes
                 onChanged: text => form.notes = text
-            }
-        }
-    }
-
-    footer: Pane {
-        padding: 8
-        rightPadding: 16
-        background: null
-
-        Row {
-            anchors.right: parent.right
-            spacing: 8
-
-            Button {
-                objectName: "cancelButton"
-                text: "Annuler"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: Theme.primary
-                onClicked: root.reject()
-            }
-            Button {
-                objectName: "saveButton"
-                text: "Enregistrer"
-                font.capitalization: Font.MixedCase
-                highlighted: true
-                Material.accent: Theme.primary
-                onClicked: root.save()
             }
         }
     }

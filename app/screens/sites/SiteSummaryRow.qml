@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Velmor
 
 // A fact of the site's summary: the label taking the free width, the value at
-// the right, bold or medium, in `color` when one is given.
+// the right, bold or medium, in `color` when one is given. A value too long
+// for the row is cut with "…", leaving the label at least a third of the row.
 Item {
     id: root
 
@@ -33,7 +34,9 @@ Item {
         objectName: "summaryValue"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, Math.min(implicitWidth, root.width - Math.min(labelText.implicitWidth, root.width / 3) - 12))
         text: root.value
+        elide: Text.ElideRight
         font.pixelSize: Theme.bodySize
         font.weight: root.bold ? Font.Bold : Font.Medium
         color: root.color

@@ -6,33 +6,23 @@ import Velmor
 
 // A task of the site's planning, new or stored, in a dialog 440 units wide.
 // Opened through AppUi: "Enregistrer" closes with the task as written (and
-// does nothing while the title is blank), "Annuler", Escape or a click
-// outside with nothing. What the fields become is TaskForm's business.
-Dialog {
+// marks a blank title), "Annuler", Escape or a click outside with nothing.
+// What the fields become is TaskForm's business.
+FormDialog {
     id: root
 
     // The task (a SiteTask).
     required property var task
 
-    signal done(var result)
-
     function save() {
         if (form.accept())
             root.done(form.task)
     }
+    onSaveRequested: save()
 
-    parent: Overlay.overlay
-    // The window area; none while the popup is being made.
-    readonly property real areaWidth: parent ? parent.width : 0
-    anchors.centerIn: parent
     width: Math.min(440, areaWidth - 24)
     contentHeight: fields.implicitHeight
-    margins: 12
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: form.title
-    Material.accent: Theme.primary
 
     onOpened: nameField.forceActiveFocus()
 
@@ -58,9 +48,9 @@ Dialog {
                 objectName: "name"
                 Layout.fillWidth: true
                 label: "Tâche (ex. Tirage des câbles RDC)"
+                error: form.nameError
                 text: form.name
                 onChanged: text => form.name = text
-                onAccepted: root.save()
             }
             Field {
                 objectName: "assignee"
@@ -68,7 +58,6 @@ Dialog {
                 label: "Responsable / équipe"
                 text: form.assignee
                 onChanged: text => form.assignee = text
-                onAccepted: root.save()
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -97,34 +86,6 @@ Dialog {
                 checked: form.done
                 Material.accent: Theme.primary
                 onToggled: form.done = checked
-            }
-        }
-    }
-
-    footer: Pane {
-        padding: 8
-        rightPadding: 16
-        background: null
-
-        Row {
-            anchors.right: parent.right
-            spacing: 8
-
-            Button {
-                objectName: "cancelButton"
-                text: "Annuler"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: Theme.primary
-                onClicked: root.reject()
-            }
-            Button {
-                objectName: "saveButton"
-                text: "Enregistrer"
-                font.capitalization: Font.MixedCase
-                highlighted: true
-                Material.accent: Theme.primary
-                onClicked: root.save()
             }
         }
     }

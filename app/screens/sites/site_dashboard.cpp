@@ -57,6 +57,14 @@ SiteFigures SiteFigures::of(const QList<Site> &sites)
 void SiteDashboard::show(SiteFigures figures)
 {
     m_figures = std::move(figures);
+    m_ready = true;
+    emit changed();
+}
+
+void SiteDashboard::clear()
+{
+    m_figures = {};
+    m_ready = false;
     emit changed();
 }
 

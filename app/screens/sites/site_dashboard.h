@@ -41,6 +41,9 @@ class VELMOR_APP_EXPORT SiteDashboard : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by SitesController")
+    // False until the figures of the current search have arrived: the page
+    // then shows a placeholder rather than figures of another search.
+    Q_PROPERTY(bool ready READ isReady NOTIFY changed)
     Q_PROPERTY(int inProgress READ inProgress NOTIFY changed)
     Q_PROPERTY(int overBudget READ overBudget NOTIFY changed)
     Q_PROPERTY(int late READ late NOTIFY changed)
@@ -54,7 +57,10 @@ public:
     using QObject::QObject;
 
     void show(SiteFigures figures);
+    // The placeholder, until the next show.
+    void clear();
 
+    bool isReady() const { return m_ready; }
     int inProgress() const { return m_figures.inProgress; }
     int overBudget() const { return int(m_figures.overBudget.size()); }
     int late() const { return m_figures.late; }
@@ -66,6 +72,7 @@ signals:
 
 private:
     SiteFigures m_figures;
+    bool m_ready = false;
 };
 
 } // namespace velmor

@@ -64,7 +64,7 @@ SiteDetailRow taskRow(const SiteTask &task)
     return row;
 }
 
-SiteDetailRow reportRow(const SiteReport &report)
+SiteDetailRow reportRow(const SiteReport &report, int photos, bool signedByClient)
 {
     SiteDetailRow row;
     row.icon = reportTypeIcon(report.type);
@@ -72,10 +72,10 @@ SiteDetailRow reportRow(const SiteReport &report)
     QStringList parts {report.number, fmtDateOrDash(report.date)};
     if (!report.faultType.isEmpty())
         parts << report.faultType;
-    if (!report.photos.isEmpty())
-        parts << counted(report.photos.size(), QStringLiteral("photo"), QStringLiteral("photos"));
+    if (photos > 0)
+        parts << counted(photos, QStringLiteral("photo"), QStringLiteral("photos"));
     row.subtitle = parts.join(kSeparator);
-    row.signedByClient = !report.clientSignature.isEmpty();
+    row.signedByClient = signedByClient;
     return row;
 }
 

@@ -37,8 +37,9 @@ VELMOR_APP_EXPORT SiteDetailRow expenseRow(const Expense &expense, bool hasPhoto
 // The title over "start → end", the assignee and "EN RETARD" when late.
 VELMOR_APP_EXPORT SiteDetailRow taskRow(const SiteTask &task);
 // The title (or the type's label) over the number, the date, the fault type
-// and the photo count.
-VELMOR_APP_EXPORT SiteDetailRow reportRow(const SiteReport &report);
+// and the count of its `photos`; the badge when the client signed it.
+VELMOR_APP_EXPORT SiteDetailRow reportRow(const SiteReport &report, int photos,
+                                          bool signedByClient);
 
 // A list of the site page. It is replaced as a whole after every change,
 // since a change may move rows (a ticked task goes down).

@@ -63,22 +63,26 @@ void SiteDetailController::reload()
     std::optional<Site> site;
     QList<ExpenseEntry> expenses;
     QList<SiteTask> tasks;
-    QList<SiteReport> reports;
+    QList<ReportEntry> reports;
     try {
         site = db.site(m_siteId);
         if (site) {
-            // The photos stay in the file: a busy site's receipts weigh
-            // hundreds of megabytes, and the list only shows whether they are there.
+            // The photos stay in the file: a busy site's receipts and
+            // reports weigh hundreds of megabytes, and the lists only show
+            // whether they are there.
             expenses = db.expenseEntries(m_siteId);
             tasks = db.tasks(m_siteId);
-            reports = db.reports(m_siteId);
+            reports = db.reportEntries(m_siteId);
         }
     } catch (const DbError &error) {
-        // The page keeps what it showed.
+        // The page keeps what it showed; one that has shown nothing yet leaves.
         m_ui->toast(refusalReason(error));
+        if (!m_site)
+            emit closeRequested();
         return;
     }
     if (!site) {
+        m_ui->toast(QStringLiteral("Ce chantier n'existe plus."));
         emit closeRequested();
         return;
     }
@@ -92,15 +96,17 @@ void SiteDetailController::reload()
     m_expenseRows.setRows(std::move(rows));
     rows.clear();
     m_tasks = std::move(tasks);
-    m_reports = std::move(reports);
-    m_summary = siteSummary(*m_site, m_expenses, m_tasks, m_reports.size());
+    m_summary = siteSummary(*m_site, m_expenses, m_tasks, reports.size());
 
     for (const SiteTask &task : std::as_const(m_tasks))
         rows << taskRow(task);
     m_taskRows.setRows(std::move(rows));
     rows.clear();
-    for (const SiteReport &report : std::as_const(m_reports))
-        rows << reportRow(report);
+    m_reports.clear();
+    for (const ReportEntry &entry : std::as_const(reports)) {
+        m_reports << entry.report;
+        rows << reportRow(entry.report, entry.photoCount, entry.signedByClient);
+    }
     m_reportRows.setRows(std::move(rows));
     emit siteChanged();
 }
@@ -201,8 +207,7 @@ QCoro::Task<> SiteDetailController::deleteTask(SiteTask task)
 void SiteDetailController::setTaskDone(SiteTask task, bool done)
 {
     task.done = done;
-    if (!store([&] { SiteDb::instance().saveTask(task); }))
-        emit siteChanged(); // the box shows the stored state again
+    store([&] { SiteDb::instance().saveTask(task); });
 }
 
 QCoro::Task<> SiteDetailController::newReport()

@@ -57,10 +57,12 @@ public:
     // The listed expenses, without their photos.
     const QList<Expense> &expenses() const { return m_expenses; }
     const QList<SiteTask> &tasks() const { return m_tasks; }
+    // The listed reports, without their photos and signatures.
     const QList<SiteReport> &reports() const { return m_reports; }
 
-    // Reads the site and its three lists again; asks to close the page when
-    // the site no longer exists.
+    // Reads the site and its three lists again. When the site no longer
+    // exists, says so and asks to close the page; a read that fails is said,
+    // and the page keeps what it shows, or closes when it showed nothing yet.
     Q_INVOKABLE void reload();
 
     QCoro::Task<> editSite();
@@ -74,7 +76,8 @@ public:
     void setTaskDone(SiteTask task, bool done);
     // The report-type chooser, then the report editor on a new report.
     QCoro::Task<> newReport();
-    // The report editor on `report`; the site is read again once it closes.
+    // The report editor on `report` (it reads a stored report whole); the
+    // site is read again once it closes.
     QCoro::Task<> openReport(SiteReport report);
     // The expenses summary (with the receipt photos after it when asked),
     // handed to the share facility.

@@ -100,11 +100,20 @@ QString SiteForm::budgetError() const
     return numberError(m_budget);
 }
 
+QString SiteForm::nameError() const
+{
+    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Nom obligatoire")
+                                                     : QString();
+}
+
 QString SiteForm::accept()
 {
+    m_saveAsked = true;
     const QString name = m_name.trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        emit fieldsChanged(); // the name is marked
         return QStringLiteral("Donnez un nom au chantier.");
+    }
     const std::optional<double> budget = parseNum(m_budget);
     if (!budget)
         return QStringLiteral("Le budget n’est pas un nombre lisible (ex. 1 234,50).");

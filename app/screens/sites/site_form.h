@@ -21,6 +21,8 @@ class VELMOR_APP_EXPORT SiteForm : public QObject
     Q_PROPERTY(QVariant site READ site WRITE setSite NOTIFY siteChanged)
     Q_PROPERTY(QString title READ title NOTIFY siteChanged)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY fieldsChanged)
+    // "Nom obligatoire" once a save was refused for a blank name, until one is typed.
+    Q_PROPERTY(QString nameError READ nameError NOTIFY fieldsChanged)
     Q_PROPERTY(QString client MEMBER m_client NOTIFY fieldsChanged)
     Q_PROPERTY(QString phone MEMBER m_phone NOTIFY fieldsChanged)
     Q_PROPERTY(QString address MEMBER m_address NOTIFY fieldsChanged)
@@ -61,6 +63,7 @@ public:
     // While the name is blank or the budget cannot be read it writes nothing
     // and gives what to tell the person.
     Q_INVOKABLE QString accept();
+    QString nameError() const;
 
 signals:
     void siteChanged();
@@ -70,6 +73,7 @@ signals:
 private:
     Site m_site;
     QString m_name;
+    bool m_saveAsked = false; // accept() was called
     QString m_client;
     QString m_phone;
     QString m_address;

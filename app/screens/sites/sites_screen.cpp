@@ -30,6 +30,7 @@ void SitesController::setSearch(const QString &search)
         return;
     m_search = search;
     emit searchChanged();
+    m_dashboard.clear();
     reload();
 }
 

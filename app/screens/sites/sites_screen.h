@@ -25,7 +25,7 @@ class VELMOR_APP_EXPORT SitesController : public QObject
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(velmor::SiteListModel *sites READ sites CONSTANT)
     Q_PROPERTY(velmor::SiteDashboard *dashboard READ dashboard CONSTANT)
-    // False until a first list has arrived, and again after a failed query.
+    // False until a first list has arrived.
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
 
 public:
@@ -34,7 +34,8 @@ public:
     Ui *ui() const { return m_ui; }
     void setUi(Ui *ui);
     QString search() const { return m_search; }
-    // The text exactly as typed; every change reads the list again.
+    // The text exactly as typed; every change reads the list again, and the
+    // summary shows its placeholder until the new search's figures arrive.
     void setSearch(const QString &search);
     SiteListModel *sites() { return &m_sites; }
     SiteDashboard *dashboard() { return &m_dashboard; }
@@ -43,7 +44,7 @@ public:
     // Reads the cards from the first page, and the summary, for the current
     // search. The summary reads every matching site, so it is read on a
     // worker and shown when it arrives (only the latest search's); a summary
-    // that cannot be read keeps the one shown.
+    // that cannot be read keeps what is shown.
     Q_INVOKABLE void reload();
 
     // The site's detail page; the list is read again once it has closed.

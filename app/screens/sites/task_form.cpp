@@ -66,11 +66,20 @@ void TaskForm::setEnd(const QVariant &date)
     emit fieldsChanged();
 }
 
+QString TaskForm::nameError() const
+{
+    return m_saveAsked && m_name.trimmed().isEmpty() ? QStringLiteral("Titre obligatoire")
+                                                     : QString();
+}
+
 bool TaskForm::accept()
 {
+    m_saveAsked = true;
     const QString name = m_name.trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        emit fieldsChanged(); // the name is marked
         return false;
+    }
     m_task.title = name;
     m_task.assignee = m_assignee.trimmed();
     m_task.startDate = m_start;

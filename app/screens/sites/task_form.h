@@ -20,6 +20,8 @@ class VELMOR_APP_EXPORT TaskForm : public QObject
     Q_PROPERTY(QVariant task READ task WRITE setTask NOTIFY taskChanged)
     Q_PROPERTY(QString title READ title NOTIFY taskChanged)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY fieldsChanged)
+    // "Titre obligatoire" once a save was refused for a blank title, until one is typed.
+    Q_PROPERTY(QString nameError READ nameError NOTIFY fieldsChanged)
     Q_PROPERTY(QString assignee MEMBER m_assignee NOTIFY fieldsChanged)
     // A Date, or null for none.
     Q_PROPERTY(QVariant start READ start WRITE setStart NOTIFY fieldsChanged)
@@ -42,6 +44,7 @@ public:
     // Writes the fields into the task: title and assignee trimmed, the dates
     // and the done flag. False, with nothing written, while the title is blank.
     Q_INVOKABLE bool accept();
+    QString nameError() const;
 
 signals:
     void taskChanged();
@@ -50,6 +53,7 @@ signals:
 private:
     SiteTask m_task;
     QString m_name;
+    bool m_saveAsked = false; // accept() was called
     QString m_assignee;
     std::optional<QDateTime> m_start;
     std::optional<QDateTime> m_end;
