@@ -160,19 +160,30 @@ QList<SiteReport> SiteDb::reports(qint64 siteId)
 
 QList<ReportEntry> SiteDb::reportEntries(qint64 siteId)
 {
-    // The photos are a JSON array of texts: SQLite counts them where they lie,
-    // and the program receives no picture. A value that is no JSON counts no
-    // photo, as the record reads it.
+    // The photos are the row's last column: a read that stops before them
+    // never touches their pages.
     const QString sql = QStringLiteral(
         "SELECT id, site_id, type, number, date, title, fault_type, description, actions, "
-        "technician, hours, client_name, COALESCE(client_signature, '') <> '' AS signed, "
-        "CASE WHEN json_valid(photos) THEN json_array_length(photos) ELSE 0 END AS photo_count "
+        "technician, hours, client_name, COALESCE(client_signature, '') <> '' AS signed "
         "FROM site_reports WHERE site_id = ? ORDER BY date DESC, id DESC");
     return AppDb::instance().collect<ReportEntry>(sql, {siteId}, [](const ColumnMap &row) {
-        return ReportEntry {SiteReport::fromMap(row),
-                            row.value(QStringLiteral("photo_count")).toInt(),
-                            row.value(QStringLiteral("signed")).toBool()};
+        return ReportEntry {SiteReport::fromMap(row), row.value(QStringLiteral("signed")).toBool()};
     });
+}
+
+QHash<qint64, int> SiteDb::reportPhotoCounts(RowReader &reader, qint64 siteId)
+{
+    // The photos are a JSON array of texts; a value that is no JSON counts no
+    // photo, as the record reads it. The program receives no picture.
+    const QString sql = QStringLiteral(
+        "SELECT id, CASE WHEN json_valid(photos) THEN json_array_length(photos) ELSE 0 END "
+        "AS photo_count FROM site_reports WHERE site_id = ?");
+    QHash<qint64, int> counts;
+    reader.forEachRow(sql, {siteId}, [&](const ColumnMap &row) {
+        counts.insert(row.value(QStringLiteral("id")).toLongLong(),
+                      row.value(QStringLiteral("photo_count")).toInt());
+    });
+    return counts;
 }
 
 std::optional<SiteReport> SiteDb::report(qint64 id)

@@ -3,6 +3,7 @@
 #include "main.h"
 #include "models_site.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -26,12 +27,11 @@ struct ExpenseEntry
 };
 
 // A report as the site page lists it: the record without its photos and
-// signature (together they may weigh megabytes), how many photos it has and
-// whether the client signed it.
+// signature (together they may weigh megabytes), and whether the client
+// signed it.
 struct ReportEntry
 {
     SiteReport report;
-    int photoCount = 0;
     bool signedByClient = false;
 };
 
@@ -57,6 +57,10 @@ public:
     QList<SiteReport> reports(qint64 siteId);
     // The same list, the photos and signatures left in the file.
     QList<ReportEntry> reportEntries(qint64 siteId);
+    // How many photos each report of the site has, by report id, read with
+    // `reader`. SQLite counts them where they lie, but it reads every photo
+    // to do so: a worker's work for a busy site.
+    static QHash<qint64, int> reportPhotoCounts(RowReader &reader, qint64 siteId);
     // One report with its photos and signature; none when it does not exist.
     std::optional<SiteReport> report(qint64 id);
     // Open tasks first; then without a start date, by start date, by creation.

@@ -3,6 +3,7 @@
 // keystroke of its search costs, the page of one busy site, and the page of a
 // site whose reports carry many photos.
 
+#include "db.h"
 #include "main.h"
 #include "site_db.h"
 #include "site_detail_screen.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 using namespace velmor;
 
@@ -147,8 +149,8 @@ double siteDetail()
 }
 
 // A site of 30 reports, each with 6 photos of 500 kB and the client's
-// signature: its page from its id to its lists ready to draw.
-double siteDetailWithPhotoReports()
+// signature.
+qint64 photoReportsSite()
 {
     SiteDb &db = SiteDb::instance();
     Site site;
@@ -172,12 +174,32 @@ double siteDetailWithPhotoReports()
         report.clientSignature = picture(20'000);
         db.saveReport(report);
     }
+    return *site.id;
+}
+
+// That site's page from its id to its lists ready to draw; the photo counts
+// follow from a worker.
+double siteDetailWithPhotoReports(qint64 siteId)
+{
     SiteDetailController detail;
-    detail.setSiteId(*site.id);
+    detail.setSiteId(siteId);
     int sink = 0;
-    const double ms = bench::medianMs(11, [&] {
+    // The counts' read of the run before is over before the next run starts.
+    const auto countsRead = [] { QThreadPool::globalInstance()->waitForDone(); };
+    const double ms = bench::medianMs(11, countsRead, [&] {
         detail.reload();
         sink += detail.reportRows()->rowCount();
+    });
+    Q_UNUSED(sink);
+    return ms;
+}
+
+// The worker's read of that site's photo counts.
+double reportPhotoCounts(qint64 siteId)
+{
+    int sink = 0;
+    const double ms = bench::medianMs(5, [&] {
+        sink += int(SiteDb::reportPhotoCounts(AppDb::instance(), siteId).size());
     });
     Q_UNUSED(sink);
     return ms;
@@ -195,6 +217,8 @@ int main(int argc, char **argv)
     bench::print("sites_page", sitesPage());
     bench::print("sites_search", sitesSearch());
     bench::print("site_detail", siteDetail());
-    bench::print("site_detail_photo_reports", siteDetailWithPhotoReports());
+    const qint64 photoSite = photoReportsSite();
+    bench::print("site_detail_photo_reports", siteDetailWithPhotoReports(photoSite));
+    bench::print("site_detail_photo_counts_worker", reportPhotoCounts(photoSite));
     return 0;
 }

@@ -272,8 +272,9 @@ private slots:
     }
 
     // The site page's list of reports: in the list's order, each with its
-    // texts, its photo count and whether it is signed, but neither the photos
-    // nor the signature; one report is read whole by its id.
+    // texts and whether it is signed, but neither the photos nor the
+    // signature; the photo counts apart, by id; one report is read whole by
+    // its id.
     void reportEntriesLeaveThePicturesInTheFile()
     {
         TempStore store;
@@ -313,8 +314,10 @@ private slots:
             listed.clientSignature.clear();
             QCOMPARE(entries.at(i).report, listed);
         }
+        const QHash<qint64, int> photoCounts = SiteDb::reportPhotoCounts(AppDb::instance(), id);
+        QCOMPARE(photoCounts.size(), 4);
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(entries.at(i).photoCount, counts.at(i));
+            QCOMPARE(photoCounts.value(*entries.at(i).report.id), counts.at(i));
             QCOMPARE(entries.at(i).signedByClient, signatures.at(i));
         }
         QCOMPARE(sites().report(*written.at(1).id), written.at(1));

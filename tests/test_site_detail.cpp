@@ -365,8 +365,7 @@ private slots:
         QCOMPARE(row.subtitle, "BI-2026-0004 · 02/03/2026");
         QVERIFY(!row.signedByClient);
 
-        report.photos = QStringList {"a"};
-        QCOMPARE(reportRow(report).subtitle, "BI-2026-0004 · 02/03/2026 · 1 photo");
+        QCOMPARE(reportRow(report, 1, false).subtitle, "BI-2026-0004 · 02/03/2026 · 1 photo");
     }
 
     void missingSite_data()
@@ -419,8 +418,9 @@ private slots:
         QCOMPARE(m_ui->toasts.last(), "Ce chantier n'existe plus.");
     }
 
-    // The reports are listed with their photo count and signature badge, but
-    // the page holds neither the photos nor the signature.
+    // The reports are listed with their signature badge at once and their
+    // photo count once a worker has counted them, but the page holds neither
+    // the photos nor the signature.
     void reportsWithoutTheirPictures()
     {
         const Site site = storedSite();
@@ -431,9 +431,8 @@ private slots:
         report.clientSignature = "c2lnbmF0dXJl";
         SiteDb::instance().saveReport(report);
         open(*site.id);
-        const SiteDetailRow row = m_detail->reportRows()->rows().first();
-        QVERIFY(row.subtitle.endsWith("2 photo(s)"));
-        QVERIFY(row.signedByClient);
+        QVERIFY(m_detail->reportRows()->rows().first().signedByClient);
+        QTRY_VERIFY(m_detail->reportRows()->rows().first().subtitle.endsWith(" · 2 photos"));
         QVERIFY(m_detail->reports().first().photos.isEmpty());
         QVERIFY(m_detail->reports().first().clientSignature.isEmpty());
         QCOMPARE(fact("reportCount").toLongLong(), 1);

@@ -86,6 +86,20 @@ void SiteDetailRows::setRows(QList<SiteDetailRow> rows)
     endResetModel();
 }
 
+void SiteDetailRows::refreshRows(QList<SiteDetailRow> rows)
+{
+    if (rows.size() != m_rows.size()) {
+        setRows(std::move(rows));
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i) == m_rows.at(i))
+            continue;
+        m_rows[i] = std::move(rows[i]);
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
 int SiteDetailRows::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

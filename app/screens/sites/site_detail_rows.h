@@ -63,6 +63,10 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setRows(QList<SiteDetailRow> rows);
+    // Takes `rows` for rows in the same places: only the rows that differ are
+    // announced, so the list keeps its current row and its focus. A list of
+    // another length is replaced.
+    void refreshRows(QList<SiteDetailRow> rows);
     const QList<SiteDetailRow> &rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;

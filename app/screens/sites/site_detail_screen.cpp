@@ -6,6 +6,7 @@
 #include "site_dialog.h"
 #include "site_pdf.h"
 #include "site_summary.h"
+#include "store_reader.h"
 
 #include <QRegularExpression>
 
@@ -103,12 +104,43 @@ void SiteDetailController::reload()
     m_taskRows.setRows(std::move(rows));
     rows.clear();
     m_reports.clear();
+    m_reportSigned.clear();
     for (const ReportEntry &entry : std::as_const(reports)) {
         m_reports << entry.report;
-        rows << reportRow(entry.report, entry.photoCount, entry.signedByClient);
+        m_reportSigned << entry.signedByClient;
     }
-    m_reportRows.setRows(std::move(rows));
+    m_reportRows.setRows(reportRowsWithCounts());
     emit siteChanged();
+    countPhotos();
+}
+
+QList<SiteDetailRow> SiteDetailController::reportRowsWithCounts() const
+{
+    QList<SiteDetailRow> rows;
+    for (qsizetype i = 0; i < m_reports.size(); ++i) {
+        const SiteReport &report = m_reports.at(i);
+        rows << reportRow(report, m_photoCounts.value(report.id.value_or(0)), m_reportSigned.at(i));
+    }
+    return rows;
+}
+
+QCoro::Task<> SiteDetailController::countPhotos()
+{
+    QPointer self(this);
+    const int read = ++m_photoReads;
+    const qint64 siteId = m_siteId;
+    QHash<qint64, int> counts;
+    try {
+        counts = co_await readInBackground(
+            [siteId](StoreReader &reader) { return SiteDb::reportPhotoCounts(reader, siteId); });
+    } catch (const DbError &) {
+        // The rows stay without their counts; the next reload reads them again.
+        co_return;
+    }
+    if (!self || read != m_photoReads)
+        co_return;
+    m_photoCounts = std::move(counts);
+    m_reportRows.refreshRows(reportRowsWithCounts());
 }
 
 bool SiteDetailController::store(const std::function<void()> &change)

@@ -6,6 +6,7 @@
 #include "ui.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -111,6 +112,11 @@ private:
     // Runs `change` on the store and reloads; a refusal is shown with the
     // store's reason and nothing else happens. True when it was stored.
     bool store(const std::function<void()> &change);
+    // The report rows, with the photo counts known so far.
+    QList<SiteDetailRow> reportRowsWithCounts() const;
+    // Reads how many photos each report has on a worker (a busy site's
+    // reports weigh hundreds of megabytes) and shows them once read.
+    QCoro::Task<> countPhotos();
 
     QPointer<Ui> m_ui;
     qint64 m_siteId = 0;
@@ -118,6 +124,9 @@ private:
     QList<Expense> m_expenses;
     QList<SiteTask> m_tasks;
     QList<SiteReport> m_reports;
+    QList<bool> m_reportSigned; // in the order of m_reports
+    QHash<qint64, int> m_photoCounts; // by report id, as last read
+    int m_photoReads = 0; // only the latest read is shown
     QVariantMap m_summary;
     SiteDetailRows m_expenseRows;
     SiteDetailRows m_taskRows;
