@@ -456,7 +456,7 @@ private slots:
     }
 
     // The category field offers the categories that hold what is typed,
-    // ignoring case.
+    // letter case and accents aside.
     void categoryOffers_data()
     {
         QTest::addColumn<QString>("typed");

@@ -49,7 +49,7 @@ public:
     static QStringList currencyCodes();
     int currencyIndex() const;
 
-    // The categories that hold `typed`, ignoring case, in their order.
+    // The categories that hold `typed`, letter case and accents aside, in their order.
     Q_INVOKABLE QStringList offers(const QString &typed) const;
     QStringList categoryOffers() const { return offers(m_offerQuery); }
     Q_INVOKABLE void chooseCurrency(int index);

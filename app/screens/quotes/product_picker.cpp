@@ -3,6 +3,7 @@
 #include "db.h"
 #include "forms.h"
 #include "store_reader.h"
+#include "text_fold.h"
 
 #include <QPointer>
 
@@ -126,7 +127,7 @@ QHash<int, QByteArray> ProductPickerModel::roleNames() const
 void ProductPickerModel::filter()
 {
     // The search text is taken as typed: blanks count.
-    const QString needle = m_search.toLower();
+    const QString needle = foldedText(m_search);
     const QStringMatcher matcher(needle);
     const int before = rowCount();
     beginResetModel();
