@@ -505,10 +505,10 @@ QList<QuoteWithTotal> AppDb::quotesPage(const QString &search, std::optional<qin
     QStringList conditions;
     QVariantList args;
     if (!search.isEmpty()) {
-        const SqlStatement holds = searchCondition(
-            {QStringLiteral("q.number"), QStringLiteral("q.client_name"),
-             QStringLiteral("q.subject")},
-            search);
+        const SqlStatement holds
+            = searchCondition({QStringLiteral("q.number"), QStringLiteral("q.client_name"),
+                               QStringLiteral("q.subject")},
+                              search);
         conditions << holds.sql;
         args << holds.args;
     }

@@ -69,9 +69,10 @@ SqlStatement siteFilter(const QString &search, const Site *after)
     QStringList conditions;
     QVariantList args;
     if (!search.isEmpty()) {
-        const SqlStatement holds = searchCondition(
-            {QStringLiteral("s.name"), QStringLiteral("s.client_name"), QStringLiteral("s.address")},
-            search);
+        const SqlStatement holds
+            = searchCondition({QStringLiteral("s.name"), QStringLiteral("s.client_name"),
+                               QStringLiteral("s.address")},
+                              search);
         conditions << holds.sql;
         args << holds.args;
     }

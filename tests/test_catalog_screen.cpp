@@ -757,6 +757,10 @@ private slots:
         QCOMPARE(m_catalog->emptyText(),
                  "Aucun article. Ajoutez vos articles avec « Mon article » ou importez un fichier "
                  "Excel (bouton ⬆ en haut).");
+        m_catalog->setSearch("evier");
+        QCOMPARE(m_catalog->emptyText(), "Aucun article ne correspond à « evier ».");
+        m_catalog->setTab(CatalogController::makerTab);
+        QCOMPARE(m_catalog->emptyText(), "Aucun produit ne correspond à « evier ».");
     }
 };
 

@@ -484,8 +484,8 @@ private slots:
         QTest::newRow("name, reference or category")
             << "câble" << std::optional<bool>()
             << QStringList {"Gaine", "Prise", "interrupteur", "câble 3G2,5"};
-        QTest::newRow("search and origin") << "câble" << std::optional(false)
-                                           << QStringList {"Gaine", "Prise", "interrupteur"};
+        QTest::newRow("search and origin")
+            << "câble" << std::optional(false) << QStringList {"Gaine", "Prise", "interrupteur"};
     }
     void productsFilters()
     {

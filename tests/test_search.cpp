@@ -1,10 +1,10 @@
 #include "app_window.h"
-#include "qml_ui.h"
 #include "client_picker.h"
 #include "db.h"
 #include "product_form.h"
 #include "product_picker.h"
 #include "product_suggestions.h"
+#include "qml_ui.h"
 #include "quote_edit_screen.h"
 #include "quote_fixtures.h"
 #include "site_db.h"
@@ -23,6 +23,24 @@ using namespace velmor;
 using namespace velmor::test;
 
 namespace {
+
+struct Folding
+{
+    const char *name;
+    const char *text;
+    const char *folded;
+};
+
+const QList<Folding> foldings = {
+    {"ASCII", "Dupont SARL 12", "dupont sarl 12"},
+    {"French accents", "Élève à l'Hôtel, Noël, ÇA", "eleve a l'hotel, noel, ca"},
+    {"ligatures", "Œuvre, cœur, Æ, æ", "oeuvre, coeur, ae, ae"},
+    {"apostrophes", "d’œuvre ‘x’", "d'oeuvre 'x'"},
+    {"compatibility forms", "m² ﬁl 1\u00A0000 10\u202F%", "m2 fil 1 000 10 %"},
+    {"other scripts", "ΣΟΦΊΑ Ёлка", "σοφια елка"},
+    {"signs kept", "10 % a_b [x] 🙂", "10 % a_b [x] 🙂"},
+    {"empty", "", ""},
+};
 
 // Whether a list searched for `typed` shows the one record it holds, whose
 // searched text is `stored`.
@@ -204,15 +222,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("folded");
-        QTest::newRow("ASCII") << "Dupont SARL 12" << "dupont sarl 12";
-        QTest::newRow("French accents") << "Élève à l'Hôtel, Noël, ÇA" << "eleve a l'hotel, noel, ca";
-        QTest::newRow("ligatures") << "Œuvre, cœur, Æ, æ" << "oeuvre, coeur, ae, ae";
-        QTest::newRow("apostrophes") << "d’œuvre ‘x’" << "d'oeuvre 'x'";
-        QTest::newRow("compatibility forms")
-            << "m² ﬁl 1\u00A0000 10\u202F%" << "m2 fil 1 000 10 %";
-        QTest::newRow("other scripts") << "ΣΟΦΊΑ Ёлка" << "σοφια елка";
-        QTest::newRow("signs kept") << "10 % a_b [x] 🙂" << "10 % a_b [x] 🙂";
-        QTest::newRow("empty") << "" << "";
+        for (const auto &[name, text, folded] : foldings)
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(folded);
     }
     // The store's SQL function folds the UTF-8 bytes as the screens fold a QString.
     void folding()
@@ -229,7 +240,7 @@ private slots:
     {
         std::string folded;
         foldUtf8("A\xC3(\xFF\xE9t\xC3\xA9", folded);
-        QCOMPARE(folded, std::string("a\xC3(\xFF\xE9t" "e"));
+        QCOMPARE(folded, std::string("a\xC3(\xFF\xE9te"));
     }
 
     void everySearchFindsWhatIsTyped_data()

@@ -91,8 +91,7 @@ QStringList Forms::allCategories() const
     return velmor::allCategories();
 }
 
-QString Forms::emptyListText(const QString &none, const QString &thing,
-                             const QString &search) const
+QString Forms::emptyListText(const QString &none, const QString &thing, const QString &search) const
 {
     return velmor::emptyListText(none, thing, search);
 }
