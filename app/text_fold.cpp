@@ -33,8 +33,8 @@ template<typename Output> void foldSlowly(char32_t c, const Output &output)
     const char32_t folded = QChar::toCaseFolded(c);
     for (const Spelling &spelling : spelledOut) {
         if (folded == spelling.character) {
-            for (const char32_t c : spelling.written)
-                output(c);
+            for (const char32_t letter : spelling.written)
+                output(letter);
             return;
         }
     }
