@@ -2,6 +2,7 @@
 
 #include "column_read.h"
 #include "site_db.h"
+#include "store_search.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,25 +28,11 @@ QString errorText(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-// "%" + text + "%": the search text is a LIKE pattern of its own, so "%" and
-// "_" typed by the user act as wildcards.
-QString likePattern(const QString &search)
-{
-    return QLatin1Char('%') + search + QLatin1Char('%');
-}
-
 QString placeholders(qsizetype count)
 {
     QStringList marks;
     marks.fill(QStringLiteral("?"), count);
     return marks.join(QStringLiteral(", "));
-}
-
-QVariantList repeated(const QVariant &value, int times)
-{
-    QVariantList values;
-    values.fill(value, times);
-    return values;
 }
 
 // QtSql binds a null QString as NULL. A text is stored as a text even when it
@@ -144,6 +131,7 @@ void AppDb::init(const QString &directory)
             QStringLiteral("Impossible de créer le dossier de données « %1 ».").arg(folder));
     open(QDir(folder).filePath(QStringLiteral("velmor.db")));
     try {
+        addSearchFunction(m_db);
         // The lists read every quote with its lines or every site with its
         // expenses and tasks; SQLite's default 2 MB page cache would read
         // most pages again from the file at each list of a well-used file.
@@ -403,8 +391,10 @@ QList<Client> AppDb::clientsPage(const QString &search, const Client *after, int
     QStringList conditions;
     QVariantList args;
     if (!search.isEmpty()) {
-        conditions << QStringLiteral("(name LIKE ? OR phone LIKE ?)");
-        args << repeated(likePattern(search), 2);
+        const SqlStatement holds
+            = searchCondition({QStringLiteral("name"), QStringLiteral("phone")}, search);
+        conditions << holds.sql;
+        args << holds.args;
     }
     if (after) {
         conditions << QStringLiteral("(%1 > ? OR (%1 = ? AND id > ?))").arg(sortName);
@@ -449,8 +439,11 @@ SqlStatement AppDb::productsPageQuery(const ProductFilter &filter, const Product
     QStringList conditions;
     QVariantList args;
     if (!filter.search.isEmpty()) {
-        conditions << QStringLiteral("(name LIKE ? OR reference LIKE ? OR category LIKE ?)");
-        args << repeated(likePattern(filter.search), 3);
+        const SqlStatement holds = searchCondition(
+            {QStringLiteral("name"), QStringLiteral("reference"), QStringLiteral("category")},
+            filter.search);
+        conditions << holds.sql;
+        args << holds.args;
     }
     if (filter.zelmaq)
         conditions << (*filter.zelmaq ? QStringLiteral("remote_id IS NOT NULL")
@@ -508,9 +501,12 @@ QList<QuoteWithTotal> AppDb::quotesPage(const QString &search, std::optional<qin
     QStringList conditions;
     QVariantList args;
     if (!search.isEmpty()) {
-        conditions << QStringLiteral(
-            "(q.number LIKE ? OR q.client_name LIKE ? OR q.subject LIKE ?)");
-        args << repeated(likePattern(search), 3);
+        const SqlStatement holds
+            = searchCondition({QStringLiteral("q.number"), QStringLiteral("q.client_name"),
+                               QStringLiteral("q.subject")},
+                              search);
+        conditions << holds.sql;
+        args << holds.args;
     }
     if (beforeId) {
         conditions << QStringLiteral("q.id < ?");

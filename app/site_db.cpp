@@ -2,6 +2,7 @@
 
 #include "db.h"
 #include "settings.h"
+#include "store_search.h"
 
 namespace velmor {
 
@@ -68,10 +69,12 @@ SqlStatement siteFilter(const QString &search, const Site *after)
     QStringList conditions;
     QVariantList args;
     if (!search.isEmpty()) {
-        // Not escaped: "%" and "_" typed by the user act as wildcards.
-        const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
-        conditions << QStringLiteral("(s.name LIKE ? OR s.client_name LIKE ? OR s.address LIKE ?)");
-        args << pattern << pattern << pattern;
+        const SqlStatement holds
+            = searchCondition({QStringLiteral("s.name"), QStringLiteral("s.client_name"),
+                               QStringLiteral("s.address")},
+                              search);
+        conditions << holds.sql;
+        args << holds.args;
     }
     if (after) {
         // The rank is read from the stored row rather than from the record,

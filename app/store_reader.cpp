@@ -1,5 +1,7 @@
 #include "store_reader.h"
 
+#include "store_search.h"
+
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QSqlQuery>
@@ -36,6 +38,12 @@ StoreReader::StoreReader(const QString &filePath)
         const DbError error = errorOf(m_db.lastError());
         close();
         throw error;
+    }
+    try {
+        addSearchFunction(m_db);
+    } catch (const DbError &) {
+        close();
+        throw;
     }
 }
 

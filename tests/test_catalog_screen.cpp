@@ -464,7 +464,7 @@ private slots:
     }
 
     // The category field offers the categories that hold what is typed,
-    // ignoring case.
+    // letter case and accents aside.
     void categoryOffers_data()
     {
         QTest::addColumn<QString>("typed");
@@ -829,6 +829,10 @@ private slots:
         QCOMPARE(m_catalog->emptyText(),
                  "Aucun article. Ajoutez vos articles avec « Mon article » ou importez un fichier "
                  "Excel (bouton ⬆ en haut).");
+        m_catalog->setSearch("evier");
+        QCOMPARE(m_catalog->emptyText(), "Aucun article ne correspond à « evier ».");
+        m_catalog->setTab(CatalogController::makerTab);
+        QCOMPARE(m_catalog->emptyText(), "Aucun produit ne correspond à « evier ».");
     }
 };
 

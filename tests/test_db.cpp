@@ -431,7 +431,7 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("all, case ignored") << "" << QStringList {"alain", "Bruno", "chloé"};
         QTest::newRow("by phone") << "06" << QStringList {"alain", "chloé"};
-        QTest::newRow("by name, ASCII case ignored") << "BRU" << QStringList {"Bruno"};
+        QTest::newRow("by name, case ignored") << "BRU" << QStringList {"Bruno"};
         QTest::newRow("blank is a search") << " " << QStringList {"alain"};
     }
     void clientsInNameOrderAndSearch()
@@ -481,11 +481,11 @@ private slots:
             << "" << std::optional(true) << QStringList {"Spot", "câble 3G2,5"};
         QTest::newRow("own only") << "" << std::optional(false)
                                   << QStringList {"Gaine", "Prise", "interrupteur"};
-        // LIKE ignores case for ASCII letters only: "CÂBLE-I" is not found.
         QTest::newRow("name, reference or category")
-            << "câble" << std::optional<bool>() << QStringList {"Gaine", "Prise", "câble 3G2,5"};
+            << "câble" << std::optional<bool>()
+            << QStringList {"Gaine", "Prise", "interrupteur", "câble 3G2,5"};
         QTest::newRow("search and origin")
-            << "câble" << std::optional(false) << QStringList {"Gaine", "Prise"};
+            << "câble" << std::optional(false) << QStringList {"Gaine", "Prise", "interrupteur"};
     }
     void productsFilters()
     {
@@ -578,11 +578,10 @@ private slots:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("numbers");
         QTest::newRow("number") << "0002" << QStringList {"DEV-2026-0002"};
-        QTest::newRow("client, ASCII case ignored") << "dupont" << QStringList {"DEV-2026-0001"};
+        QTest::newRow("client, case ignored") << "dupont" << QStringList {"DEV-2026-0001"};
         QTest::newRow("subject") << "Pompe" << QStringList {"DEV-2026-0002"};
         QTest::newRow("nothing") << "zzz" << QStringList {};
-        // The text is a pattern of its own: a typed "_" matches any character.
-        QTest::newRow("wildcard") << "DEV_2026" << QStringList {"DEV-2026-0002", "DEV-2026-0001"};
+        QTest::newRow("an underscore is not a wildcard") << "DEV_2026" << QStringList {};
         // A quote with several lines is one row of the result.
         QTest::newRow("all") << "" << QStringList {"DEV-2026-0002", "DEV-2026-0001"};
     }
@@ -615,7 +614,7 @@ private slots:
         QTest::newRow("every quote") << "" << 3 << 7;
         QTest::newRow("a quote a page") << "" << 1 << 7;
         QTest::newRow("full pages only") << "Dupont" << 2 << 4;
-        QTest::newRow("a wildcard search") << "DEV_2026-000" << 4 << 7;
+        QTest::newRow("a search that finds all") << "DEV-2026-000" << 4 << 7;
         QTest::newRow("nothing") << "zzz" << 3 << 0;
     }
     void quoteListPages()

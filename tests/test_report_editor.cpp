@@ -248,6 +248,9 @@ private slots:
         QTest::newRow("COU") << "COU" << QStringList {"Court-circuit", "Coupure d’alimentation"};
         QTest::newRow("accent") << "défaut"
                                 << QStringList {"Défaut d’isolement", "Défaut de mise à la terre"};
+        QTest::newRow("accent left out")
+            << "DEFAUT" << QStringList {"Défaut d’isolement", "Défaut de mise à la terre"};
+        QTest::newRow("apostrophe as typed") << "d'alim" << QStringList {"Coupure d’alimentation"};
         QTest::newRow("nothing") << "plomberie" << QStringList {};
     }
 

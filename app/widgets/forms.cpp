@@ -72,6 +72,13 @@ QString unitPriceOf(const Product &product)
     return money(product.price, product.currency) + QLatin1Char('/') + product.unit;
 }
 
+QString emptyListText(const QString &none, const QString &thing, const QString &search)
+{
+    if (search.isEmpty())
+        return none;
+    return QStringLiteral("Aucun %1 ne correspond à « %2 ».").arg(thing, search);
+}
+
 QString Forms::fmtDateOrDash(const QVariant &date) const
 {
     if (!date.isValid() || date.isNull())
@@ -82,6 +89,11 @@ QString Forms::fmtDateOrDash(const QVariant &date) const
 QStringList Forms::allCategories() const
 {
     return velmor::allCategories();
+}
+
+QString Forms::emptyListText(const QString &none, const QString &thing, const QString &search) const
+{
+    return velmor::emptyListText(none, thing, search);
 }
 
 QDateTime Forms::today() const

@@ -34,6 +34,12 @@ VELMOR_APP_EXPORT QString subtitleOf(const Product &product);
 // The article's price in its currency for one unit: "12,50 USD/m".
 VELMOR_APP_EXPORT QString unitPriceOf(const Product &product);
 
+// What an empty list of `thing`s (a masculine noun: "devis", "client") says:
+// `none` without a search, and that nothing matches the text when a search
+// `search` finds nothing: "Aucun devis ne correspond à « evier »."
+VELMOR_APP_EXPORT QString emptyListText(const QString &none, const QString &thing,
+                                        const QString &search);
+
 // The roles of a list of articles: the catalogue and the editor's
 // suggestions draw an article alike (name, subtitle, price, maker's badge).
 enum ProductRole {
@@ -58,6 +64,8 @@ public:
     // `date` is a Date, or null/undefined for none.
     Q_INVOKABLE QString fmtDateOrDash(const QVariant &date) const;
     Q_INVOKABLE QStringList allCategories() const;
+    Q_INVOKABLE QString emptyListText(const QString &none, const QString &thing,
+                                      const QString &search) const;
     // Today at local midnight, from the program's clock.
     Q_INVOKABLE QDateTime today() const;
     // A count and its noun, as counted() in format.h: "1 chantier", "2 chantiers".

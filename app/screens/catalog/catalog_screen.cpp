@@ -82,6 +82,7 @@ void CatalogController::setTab(int tab)
         return;
     m_tab = tab;
     emit tabChanged();
+    emit emptyTextChanged();
     reloadList();
 }
 
@@ -91,6 +92,7 @@ void CatalogController::setSearch(const QString &search)
         return;
     m_search = search;
     emit searchChanged();
+    emit emptyTextChanged();
     reloadList();
 }
 
@@ -106,10 +108,14 @@ void CatalogController::setCategory(const QString &category)
 QString CatalogController::emptyText() const
 {
     if (m_tab == makerTab)
-        return QStringLiteral("Aucun produit pour le moment. Le catalogue ZELMAQ se télécharge "
-                              "tout seul dès qu’il y a internet (ou bouton ⟳ en haut).");
-    return QStringLiteral("Aucun article. Ajoutez vos articles avec « Mon article » ou importez "
-                          "un fichier Excel (bouton ⬆ en haut).");
+        return emptyListText(
+            QStringLiteral("Aucun produit pour le moment. Le catalogue ZELMAQ se télécharge "
+                           "tout seul dès qu’il y a internet (ou bouton ⟳ en haut)."),
+            QStringLiteral("produit"), m_search);
+    return emptyListText(
+        QStringLiteral("Aucun article. Ajoutez vos articles avec « Mon article » ou importez "
+                       "un fichier Excel (bouton ⬆ en haut)."),
+        QStringLiteral("article"), m_search);
 }
 
 void CatalogController::reload()

@@ -36,8 +36,9 @@ class VELMOR_APP_EXPORT CatalogController : public QObject
     Q_PROPERTY(QStringList categories READ categories NOTIFY categoriesChanged)
     // When the maker's catalogue was last stored, for the maker's tab.
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
-    // What the view shows in place of an empty list on the current tab.
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY tabChanged)
+    // What the view shows in place of an empty list on the current tab, or
+    // for the current search.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
     Q_PROPERTY(velmor::CatalogListModel *products READ products CONSTANT)
     // False until a first list has arrived, and again after a failed query.
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
@@ -98,6 +99,7 @@ signals:
     void syncingChanged();
     void tabChanged();
     void searchChanged();
+    void emptyTextChanged();
     void categoryChanged();
     void categoriesChanged();
     void statusLineChanged();

@@ -2,6 +2,7 @@
 
 #include "currencies.h"
 #include "format.h"
+#include "text_fold.h"
 
 #include <algorithm>
 
@@ -68,13 +69,7 @@ int ProductForm::currencyIndex() const
 
 QStringList ProductForm::offers(const QString &typed) const
 {
-    const QString needle = typed.toLower();
-    QStringList found;
-    for (const QString &category : m_categories) {
-        if (category.toLower().contains(needle))
-            found << category;
-    }
-    return found;
+    return textsHolding(m_categories, typed);
 }
 
 void ProductForm::chooseCurrency(int index)

@@ -55,7 +55,7 @@ public:
     int currencyIndex() const;
     QString priceError() const;
 
-    // The categories that hold `typed`, ignoring case, in their order.
+    // The categories that hold `typed`, letter case and accents aside, in their order.
     Q_INVOKABLE QStringList offers(const QString &typed) const;
     QStringList categoryOffers() const { return offers(m_offerQuery); }
     Q_INVOKABLE void chooseCurrency(int index);

@@ -123,7 +123,10 @@ Page {
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: controller.ready && list.count === 0
-                text: "Aucun client."
+                width: Math.min(parent.width - 48, 460)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Label.Wrap
+                text: Forms.emptyListText("Aucun client.", "client", controller.search)
                 font.pixelSize: Theme.mediumTitleSize
                 color: Theme.mutedText
             }

@@ -79,33 +79,49 @@ BottomSheet {
             }
         }
 
-        ListView {
-            id: list
-            objectName: "clients"
+        Item {
             visible: !root.creating
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            model: picker
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
-            Keys.onReturnPressed: chooseCurrent()
-            Keys.onEnterPressed: chooseCurrent()
 
-            // After a search no row is current: the keys then choose nothing.
-            function chooseCurrent() {
-                const client = picker.clientAt(currentIndex)
-                if (client !== undefined)
-                    root.done(client)
+            ListView {
+                id: list
+                objectName: "clients"
+                anchors.fill: parent
+                clip: true
+                model: picker
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                Keys.onReturnPressed: chooseCurrent()
+                Keys.onEnterPressed: chooseCurrent()
+
+                // After a search no row is current: the keys then choose nothing.
+                function chooseCurrent() {
+                    const client = picker.clientAt(currentIndex)
+                    if (client !== undefined)
+                        root.done(client)
+                }
+
+                delegate: ClientRow {
+                    id: entry
+
+                    required property int index
+
+                    width: ListView.view.width
+                    onClicked: root.done(picker.clientAt(entry.index))
+                }
             }
 
-            delegate: ClientRow {
-                id: entry
-
-                required property int index
-
-                width: ListView.view.width
-                onClicked: root.done(picker.clientAt(entry.index))
+            Label {
+                objectName: "noClient"
+                anchors.centerIn: parent
+                width: parent.width - 48
+                visible: list.count === 0
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Label.Wrap
+                text: Forms.emptyListText("Aucun client.", "client", picker.search)
+                font.pixelSize: Theme.bodySize + 1
+                color: Theme.mutedText
             }
         }
 

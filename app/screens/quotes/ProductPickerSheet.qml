@@ -127,7 +127,7 @@ BottomSheet {
                 visible: list.count === 0
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Label.Wrap
-                text: "Aucun produit dans cette catégorie."
+                text: Forms.emptyListText("Aucun produit dans cette catégorie.", "produit", picker.search)
                 font.pixelSize: Theme.bodySize + 1
                 color: Theme.mutedText
             }

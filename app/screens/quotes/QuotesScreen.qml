@@ -181,12 +181,13 @@ Page {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Label.Wrap
-                    text: "Aucun devis pour le moment."
+                    text: Forms.emptyListText("Aucun devis pour le moment.", "devis", controller.search)
                     font.pixelSize: Theme.mediumTitleSize
                     color: Theme.text
                 }
                 Label {
                     width: parent.width
+                    visible: controller.search === ""
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Label.Wrap
                     text: "Appuyez sur « Nouveau devis » pour commencer."

@@ -2,6 +2,7 @@
 
 #include "client_form.h"
 #include "client_row.h"
+#include "text_fold.h"
 
 namespace velmor {
 
@@ -13,6 +14,9 @@ ClientPickerModel::ClientPickerModel(QObject *parent)
 void ClientPickerModel::setClients(const QVariant &clients)
 {
     m_clients = clients.value<QList<Client>>();
+    m_foldedNames.clear();
+    for (const Client &client : std::as_const(m_clients))
+        m_foldedNames << foldedText(client.name);
     emit clientsChanged();
     filter();
 }
@@ -60,12 +64,12 @@ QHash<int, QByteArray> ClientPickerModel::roleNames() const
 void ClientPickerModel::filter()
 {
     // Only the name is searched, with the text as typed (blanks count).
-    const QString needle = m_search.toLower();
+    const QString needle = foldedText(m_search);
     const int before = rowCount();
     beginResetModel();
     m_visible.clear();
     for (qsizetype i = 0; i < m_clients.size(); ++i) {
-        if (m_clients.at(i).name.toLower().contains(needle))
+        if (m_foldedNames.at(i).contains(needle))
             m_visible << i;
     }
     endResetModel();

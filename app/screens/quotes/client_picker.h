@@ -4,6 +4,7 @@
 #include "models.h"
 
 #include <QAbstractListModel>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -51,6 +52,7 @@ private:
     void filter();
 
     QList<Client> m_clients;
+    QStringList m_foldedNames; // of m_clients, folded once for the searches
     QString m_search;
     QList<qsizetype> m_visible;
 };

@@ -4,6 +4,7 @@
 #include "format.h"
 #include "forms.h"
 #include "store_reader.h"
+#include "text_fold.h"
 
 #include <QPointer>
 
@@ -128,7 +129,7 @@ QHash<int, QByteArray> ProductPickerModel::roleNames() const
 void ProductPickerModel::filter()
 {
     // The search text is taken as typed: blanks count.
-    const QString needle = m_search.toLower();
+    const QString needle = foldedText(m_search);
     const QStringMatcher matcher(needle);
     const int before = rowCount();
     beginResetModel();

@@ -1,23 +1,26 @@
 #include "product_search.h"
 
+#include "text_fold.h"
+
 namespace velmor {
 
 void ProductCatalog::setProducts(QList<Product> products)
 {
     m_products = std::move(products);
-    m_names.clear();
-    m_references.clear();
-    m_names.reserve(m_products.size());
-    m_references.reserve(m_products.size());
+    m_foldedNames.clear();
+    m_foldedReferences.clear();
+    m_foldedNames.reserve(m_products.size());
+    m_foldedReferences.reserve(m_products.size());
     for (const Product &product : std::as_const(m_products)) {
-        m_names << product.name.toLower();
-        m_references << product.reference.toLower();
+        m_foldedNames << foldedText(product.name);
+        m_foldedReferences << foldedText(product.reference);
     }
 }
 
 bool ProductCatalog::matches(qsizetype index, const QStringMatcher &needle) const
 {
-    return needle.indexIn(m_names.at(index)) >= 0 || needle.indexIn(m_references.at(index)) >= 0;
+    return needle.indexIn(m_foldedNames.at(index)) >= 0
+        || needle.indexIn(m_foldedReferences.at(index)) >= 0;
 }
 
 ProductCatalog readCatalog(RowReader &reader)

@@ -12,8 +12,8 @@
 namespace velmor {
 
 // The articles a quote line can be taken from, with their names and references
-// lower-cased once: the searches run on every keystroke over the whole
-// catalogue, and lower-casing tens of thousands of texts each time would show.
+// folded once (foldedText): the searches run on every keystroke over the whole
+// catalogue, and folding tens of thousands of texts each time would show.
 class VELMOR_APP_EXPORT ProductCatalog
 {
 public:
@@ -23,18 +23,18 @@ public:
     qsizetype size() const { return m_products.size(); }
     const Product &at(qsizetype index) const { return m_products.at(index); }
 
-    // Whether the article's name or reference, lower-cased, holds the text
-    // `needle` was built from (a lower-cased text).
+    // Whether the article's name or reference, folded, holds the text
+    // `needle` was built from (a folded search).
     bool matches(qsizetype index, const QStringMatcher &needle) const;
 
 private:
     QList<Product> m_products;
-    QStringList m_names;
-    QStringList m_references;
+    QStringList m_foldedNames;
+    QStringList m_foldedReferences;
 };
 
 // Every article, the user's own and the maker's, in the store's order, read
-// with `reader` and lower-cased on the reader's thread. Throws DbError.
+// with `reader` and folded on the reader's thread. Throws DbError.
 VELMOR_APP_EXPORT ProductCatalog readCatalog(RowReader &reader);
 
 // The name, then " (reference)" when there is one: what a quote line says of

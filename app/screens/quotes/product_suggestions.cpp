@@ -1,6 +1,7 @@
 #include "product_suggestions.h"
 
 #include "forms.h"
+#include "text_fold.h"
 
 namespace velmor {
 
@@ -15,7 +16,7 @@ ProductSuggestions::ProductSuggestions(const ProductCatalog &catalog,
 
 void ProductSuggestions::search(int line, const QString &text)
 {
-    const QString needle = text.trimmed().toLower();
+    const QString needle = foldedText(text.trimmed());
     QList<qsizetype> matches;
     if (needle.size() >= minimumLength) {
         const QStringMatcher matcher(needle);

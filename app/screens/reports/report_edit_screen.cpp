@@ -5,6 +5,7 @@
 #include "site_db.h"
 #include "site_pdf.h"
 #include "stored_image.h"
+#include "text_fold.h"
 
 #include <exception>
 
@@ -89,7 +90,7 @@ const QStringList &faultTypes()
 
 QStringList faultTypesFor(const QString &typed)
 {
-    return faultTypes().filter(typed, Qt::CaseInsensitive);
+    return textsHolding(faultTypes(), typed);
 }
 
 ReportEditController::ReportEditController(QObject *parent)

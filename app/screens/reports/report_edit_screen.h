@@ -17,7 +17,8 @@ namespace velmor {
 
 // The fault types the fault field offers, in their order.
 VELMOR_APP_EXPORT const QStringList &faultTypes();
-// Those that hold `typed`, whatever its case; all of them for an empty text.
+// Those that hold `typed`, letter case and accents aside; all of them for an
+// empty text.
 VELMOR_APP_EXPORT QStringList faultTypesFor(const QString &typed);
 
 // The editor of one field report of a site: a work order, an intervention

@@ -152,7 +152,8 @@ Page {
                 Layout.fillWidth: true
                 Layout.margins: 32
                 visible: list.count === 0
-                text: "Aucun chantier. Créez-en un avec « Nouveau chantier », ou depuis un devis accepté (menu ⋮ du devis › Créer un chantier)."
+                text: Forms.emptyListText("Aucun chantier. Créez-en un avec « Nouveau chantier », ou depuis un devis accepté (menu ⋮ du devis › Créer un chantier).",
+                                          "chantier", controller.search)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Label.Wrap
                 font.pixelSize: Theme.bodySize + 1
