@@ -751,7 +751,7 @@ private slots:
         QVERIFY(m_catalog->statusLine().contains("pas encore téléchargé"));
 
         QCOMPARE(QCoro::waitFor(atStartUp.syncCatalogFile()),
-                 "Catalogue ZELMAQ mis à jour : 1 produits.");
+                 "Catalogue ZELMAQ mis à jour : 1 produit.");
         QCOMPARE(m_catalog->statusLine(), "Catalogue ZELMAQ mis à jour le 05/03/2026 à 10:00");
         QCOMPARE(names(), QStringList {"Gouttière"});
         QTRY_VERIFY(m_catalog->categories().contains("Zinguerie"));

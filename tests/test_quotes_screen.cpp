@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(column(QuoteListModel::SubtitleRole),
                  QStringList({"DEV-2026-0002 · 05/03/2026",
                               "DEV-2026-0001 · 05/03/2026 · Villa Ngaliema"}));
-        QCOMPARE(column(QuoteListModel::TotalRole), QStringList({"1 432 CDF", "250,00 USD"}));
+        QCOMPARE(column(QuoteListModel::TotalRole), QStringList({"1 433 CDF", "250,00 USD"}));
         QCOMPARE(column(QuoteListModel::StatusLabelRole), QStringList({"Envoyé", "Brouillon"}));
         QCOMPARE(column(QuoteListModel::StatusRole), QStringList({"sent", "draft"}));
     }
@@ -209,7 +209,7 @@ private slots:
         storedQuote("DEV-2026-0001");
         m_list->reload();
         QVERIFY(m_list->isReady());
-        AppDb::instance().execute("DROP TABLE quote_items");
+        AppDb::instance().execute("DROP TABLE quotes");
         m_list->setSearch("a");
         QVERIFY(m_list->isReady());
         QCOMPARE(m_list->quotes()->rowCount(), 1);

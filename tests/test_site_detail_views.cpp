@@ -180,6 +180,16 @@ private:
         QTRY_VERIFY(!stack()->property("busy").toBool());
     }
 
+    // A site with a name and nothing else, its page open.
+    Site openBareSite()
+    {
+        Site site;
+        site.name = "Entrepôt";
+        SiteDb::instance().saveSite(site);
+        openDetail(*site.id);
+        return site;
+    }
+
     QWindow *window() { return &m_app->window(); }
     int currentTab() { return m_app->find("tabs")->property("currentIndex").toInt(); }
     QString addLabel()
@@ -221,10 +231,7 @@ private slots:
     void tabsOfABareSite()
     {
         start();
-        Site site;
-        site.name = "Entrepôt";
-        SiteDb::instance().saveSite(site);
-        openDetail(*site.id);
+        const Site site = openBareSite();
         const QStringList labels {"", "Dépense", "Tâche", "Nouveau bon"};
         const QStringList empties {
             "", "Aucune dépense. Ajoutez achats, main-d’œuvre, transport… avec la photo du reçu.",
@@ -360,10 +367,7 @@ private slots:
     void anUnreadableAmountKeepsTheDialogOpen()
     {
         start();
-        Site site;
-        site.name = "Entrepôt";
-        SiteDb::instance().saveSite(site);
-        openDetail(*site.id);
+        const Site site = openBareSite();
         m_app->press(Qt::Key_Right);
         m_app->press(Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(dialogTitle(), "Nouvelle dépense");
@@ -390,10 +394,7 @@ private slots:
     void aNewReportThroughTheEditor()
     {
         start();
-        Site site;
-        site.name = "Entrepôt";
-        SiteDb::instance().saveSite(site);
-        openDetail(*site.id);
+        const Site site = openBareSite();
         m_app->find("tabs")->setProperty("currentIndex", 3);
         for (const bool typed : {false, true}) {
             QTRY_VERIFY(m_app->find("addButton")->property("visible").toBool());
@@ -444,10 +445,7 @@ private slots:
     void blankTaskTitleIsMarked()
     {
         start();
-        Site site;
-        site.name = "Entrepôt";
-        SiteDb::instance().saveSite(site);
-        openDetail(*site.id);
+        const Site site = openBareSite();
         m_app->find("tabs")->setProperty("currentIndex", 2);
         m_app->press(Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(dialogTitle(), "Nouvelle tâche");
