@@ -85,9 +85,10 @@ QCoro::Task<> copyStoreQuietly(QPointer<BackupService> backup)
 QList<BackgroundWork::Step> shellBackgroundSteps(Ui &ui, SyncService &sync, UpdateService &updates,
                                                  BackupService &backup)
 {
-    return {[sync = QPointer(&sync)] { return downloadCatalogQuietly(sync); },
-            [ui = QPointer(&ui), updates = QPointer(&updates)] { return offerUpdate(ui, updates); },
-            [backup = QPointer(&backup)] { return copyStoreQuietly(backup); }};
+    return {
+        [sync = QPointer(&sync)] { return downloadCatalogQuietly(sync); },
+        [backup = QPointer(&backup)] { return copyStoreQuietly(backup); },
+        [ui = QPointer(&ui), updates = QPointer(&updates)] { return offerUpdate(ui, updates); }};
 }
 
 } // namespace velmor

@@ -43,10 +43,10 @@ private:
 };
 
 // The program's background steps, in their order: the maker's catalogue
-// download through `sync`, which shows nothing, then the update check through
-// `updates`, which shows the update dialog through `ui` when a newer version
-// is offered, then the daily copy of the store through `backup`, which shows
-// nothing either.
+// download through `sync`, which shows nothing, then the daily copy of the
+// store through `backup`, which shows nothing either, then the update check
+// through `updates`, which shows the update dialog through `ui` when a newer
+// version is offered. The copy never waits for the person's answer to it.
 VELMOR_APP_EXPORT QList<BackgroundWork::Step>
 shellBackgroundSteps(Ui &ui, SyncService &sync, UpdateService &updates, BackupService &backup);
 

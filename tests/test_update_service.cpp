@@ -9,6 +9,7 @@
 #include "temp_store.h"
 #include "update_service.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QTest>
@@ -64,6 +65,23 @@ const UpdateInfo sampleUpdate {QStringLiteral("1.4.0"),
                                download};
 
 enum class Gesture { clickUpdate, clickLater, enter, escape };
+
+// A Ui whose dialogs stay open until the test answers them, as a person who
+// has gone for a coffee.
+class WaitingUi : public FakeUi
+{
+    Q_OBJECT
+public:
+    QCoro::Task<QVariant> open(const QString &component, const QVariantMap &properties) override
+    {
+        opened << Opened {component, properties};
+        co_await qCoro(this, &WaitingUi::answered);
+        co_return QVariant();
+    }
+
+signals:
+    void answered();
+};
 
 } // namespace
 
@@ -266,6 +284,29 @@ private slots:
                                 "conservés."}}));
         QCOMPARE(ui.links, opened);
         QCOMPARE(ui.toasts, QStringList());
+    }
+
+    // The daily copy is written while the update dialog waits for its answer.
+    void theDailyCopyDoesNotWaitForTheUpdateDialog()
+    {
+        const TempStore store;
+        LocalHttpServer server;
+        server.answers << Answer {404, {}, {}}
+                       << manifest("{'build': 5, 'version': '1.4.0', 'windows': "
+                                   "'https://downloads.example.com/velmor-setup-1.4.0.exe'}");
+        QNetworkAccessManager network;
+        SyncService sync(&network, server.url());
+        UpdateService updates(&network, server.url());
+        BackupService backup;
+        WaitingUi ui;
+
+        BackgroundWork work(shellBackgroundSteps(ui, sync, updates, backup));
+        work.start();
+        QTRY_COMPARE(ui.opened.size(), 1);
+        QCOMPARE(BackupService::automaticCopies(BackupService::folder()).size(), 1);
+        QVERIFY(!work.isFinished());
+        emit ui.answered();
+        QTRY_VERIFY(work.isFinished());
     }
 
     void shellShowsNothingWithoutUpdate()
