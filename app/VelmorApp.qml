@@ -42,6 +42,34 @@ Item {
         }
     }
 
+    // During a restore nothing else may write: from the person's "Restaurer"
+    // until the restored data is shown, the window takes no input.
+    Popup {
+        objectName: "restoring"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        visible: AppBackup.restoring
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        padding: 24
+        Material.accent: Theme.primary
+
+        Row {
+            spacing: 16
+
+            BusyIndicator {
+                anchors.verticalCenter: parent.verticalCenter
+                running: AppBackup.restoring
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Restauration en cours…"
+                font.pixelSize: Theme.mediumTitleSize
+                color: Theme.text
+            }
+        }
+    }
+
     UiHost {
         id: uiHost
         objectName: "uiHost"

@@ -73,11 +73,15 @@ QCoro::Task<> offerUpdate(QPointer<Ui> ui, QPointer<UpdateService> updates)
         ui->openLink(QUrl(update->url));
 }
 
-// A failure is kept for the settings page, never shown at start-up.
+// A failure is kept for the settings page, never shown at start-up. A copy
+// or a restore the person started already has the turn: the next run copies.
 QCoro::Task<> copyStoreQuietly(QPointer<BackupService> backup)
 {
+    if (!backup || !backup->begin(BackupWork::copy))
+        co_return;
+    co_await backup->makeDailyCopyIfDue();
     if (backup)
-        co_await backup->makeDailyCopyIfDue();
+        backup->finish();
 }
 
 } // namespace

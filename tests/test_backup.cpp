@@ -554,6 +554,71 @@ private slots:
         QVERIFY(!section.isBusy());
     }
 
+    // A copy started on the settings page goes on when the page is left, and
+    // its outcome is told through the program's Ui all the same.
+    void theOutcomeIsToldAfterThePageIsLeft()
+    {
+        const QString target = outside(QStringLiteral("cle-usb.db"));
+        m_ui->savePathAnswers << target;
+        auto section = std::make_unique<BackupSectionController>();
+        section->setUi(m_ui.get());
+        section->setService(m_service.get());
+        section->saveNowClicked();
+        QCOMPARE(m_service->work(), BackupWork::copy);
+        section.reset(); // the page is left while the copy runs
+
+        QTRY_COMPARE(m_service->work(), BackupWork::none);
+        QCOMPARE(m_ui->toasts, QStringList {"Sauvegarde enregistrée."});
+        QCOMPARE(BackupService::inspect(target).quotes, 2);
+    }
+
+    // One copy or restore at a time for the whole program: a section opened
+    // while one runs shows it, and refuses to start another one.
+    void aSecondWorkWaitsForTheFirst()
+    {
+        m_ui->savePathAnswers << outside(QStringLiteral("cle-usb.db"));
+        BackupSectionController first;
+        first.setUi(m_ui.get());
+        first.setService(m_service.get());
+        first.saveNowClicked();
+
+        BackupSectionController reopened;
+        reopened.setUi(m_ui.get());
+        reopened.setService(m_service.get());
+        QVERIFY(reopened.isBusy());
+        QCOMPARE(reopened.workText(), "Copie en cours…");
+        m_ui->pathAnswers << backupOf(QStringLiteral("SAUVE"), 3);
+        QCoro::waitFor(reopened.restoreBackup());
+        QCOMPARE(m_ui->pathAnswers.size(), 1); // no file was even asked for
+        QCOMPARE(m_ui->toasts,
+                 QStringList {"Copie en cours… Attendez la fin avant d’en lancer une autre."});
+
+        QTRY_VERIFY(!reopened.isBusy());
+        QCOMPARE(m_ui->toasts.last(), "Sauvegarde enregistrée.");
+        QCOMPARE(quoteNumbers(), QStringList({"ACTUEL-1", "ACTUEL-2"}));
+    }
+
+    // From the person's "Restaurer" until the restored data is in place the
+    // program is restoring (the shell then closes the window to input); the
+    // check before the question is not: the person can still answer it.
+    void restoringSpansTheRestoreOnly()
+    {
+        m_ui->pathAnswers << backupOf(QStringLiteral("SAUVE"), 3);
+        m_ui->confirmAnswers << true;
+        BackupSectionController section;
+        section.setUi(m_ui.get());
+        section.setService(m_service.get());
+        QList<BackupWork> steps;
+        connect(m_service.get(), &BackupService::workChanged, this,
+                [&] { steps << m_service->work(); });
+
+        QCoro::waitFor(section.restoreBackup());
+
+        QCOMPARE(steps,
+                 QList<BackupWork>({BackupWork::check, BackupWork::restore, BackupWork::none}));
+        QCOMPARE(quoteNumbers(), QStringList({"SAUVE-1", "SAUVE-2", "SAUVE-3"}));
+    }
+
     void sectionShowsTheLastCopyAndOpensItsFolder()
     {
         BackupSectionController section;

@@ -278,6 +278,10 @@ private slots:
         QCoro::waitFor(backupService()->makeDailyCopyIfDue());
         form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
         shoot("settings-backup");
+        QTRY_COMPARE(backupService()->work(), BackupWork::none);
+        QVERIFY(backupService()->begin(BackupWork::restore));
+        shoot("restoring");
+        backupService()->finish();
 
         Quote quote;
         quote.number = "DEV-2026-0007";
@@ -326,6 +330,29 @@ private slots:
         QTRY_VERIFY(m_app->find("settingsForm") && m_app->find("settingsForm") != pageBefore);
         auto *field = m_app->findAs<QQuickItem>("company_name");
         QCOMPARE(field->property("text").toString(), "Entreprise sauvegardée");
+    }
+
+    // While a restore runs the window takes no input: a modal message over
+    // everything, and the buttons under it do nothing; the section says what
+    // runs.
+    void theWindowTakesNoInputWhileRestoring()
+    {
+        BackupService *backup = backupService();
+        QTRY_COMPARE(backup->work(), BackupWork::none); // once the daily copy is written
+        QVERIFY(backup->begin(BackupWork::restore));
+        QObject *restoring = m_app->find("restoring");
+        QTRY_VERIFY(restoring->property("opened").toBool());
+        QVERIFY(restoring->property("modal").toBool());
+        QCOMPARE(m_app->find("backupWork")->property("text").toString(), "Restauration en cours…");
+        const QPoint draw = centreOf(m_app->findAs<QQuickItem>("drawButton"));
+        QVERIFY(QRect(QPoint(), m_app->window().size()).contains(draw));
+        QTest::mouseClick(&m_app->window(), Qt::LeftButton, {}, draw);
+        m_app->press(Qt::Key_Escape);
+        QTest::qWait(100);
+        QCOMPARE(stack()->property("depth").toInt(), 1); // the signature pad did not open
+        QVERIFY(restoring->property("visible").toBool());
+        backup->finish();
+        QTRY_VERIFY(!restoring->property("visible").toBool());
     }
 
     void anotherDestinationAsksAboutTypedFields_data()

@@ -298,6 +298,42 @@ BackupContents BackupService::inspect(const QString &file)
     }
 }
 
+QString BackupService::workText() const
+{
+    switch (m_work) {
+    case BackupWork::copy:
+        return QStringLiteral("Copie en cours…");
+    case BackupWork::check:
+        return QStringLiteral("Vérification de la sauvegarde…");
+    case BackupWork::restore:
+        return QStringLiteral("Restauration en cours…");
+    case BackupWork::none:
+        break;
+    }
+    return {};
+}
+
+bool BackupService::begin(BackupWork work)
+{
+    if (m_work != BackupWork::none)
+        return false;
+    moveTo(work);
+    return true;
+}
+
+void BackupService::moveTo(BackupWork work)
+{
+    if (m_work == work)
+        return;
+    m_work = work;
+    emit workChanged();
+}
+
+void BackupService::finish()
+{
+    moveTo(BackupWork::none);
+}
+
 void BackupService::setLastFailure(const QString &failure)
 {
     if (failure == m_lastFailure)

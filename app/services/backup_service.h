@@ -66,6 +66,9 @@ private:
 //
 // QML reaches the program's one instance as the singleton `AppBackup`: the
 // shell's background work and the settings page share it.
+// What the program's one backup or restore is doing.
+enum class BackupWork { none, copy, check, restore };
+
 class VELMOR_APP_EXPORT BackupService : public QObject
 {
     Q_OBJECT
@@ -73,6 +76,12 @@ class VELMOR_APP_EXPORT BackupService : public QObject
     QML_SINGLETON
     // Why the last automatic copy of this run failed; empty when it did not.
     Q_PROPERTY(QString lastFailure READ lastFailure NOTIFY lastFailureChanged)
+    // The work that runs, as the settings page says it ("Copie en cours…");
+    // empty while none does.
+    Q_PROPERTY(QString workText READ workText NOTIFY workChanged)
+    // From the person's "Restaurer" until the restored data is in place:
+    // nothing else may write meanwhile, so the window is closed to input.
+    Q_PROPERTY(bool restoring READ isRestoring NOTIFY workChanged)
 
 public:
     static constexpr int keptCopies = 10;
@@ -101,6 +110,16 @@ public:
     static BackupContents inspect(const QString &file);
 
     QString lastFailure() const { return m_lastFailure; }
+    BackupWork work() const { return m_work; }
+    QString workText() const;
+    bool isRestoring() const { return m_work == BackupWork::restore; }
+
+    // One backup or restore at a time for the whole program: takes the turn
+    // for `work`, or gives false while another one runs. The holder moves on
+    // to the next step with moveTo and gives the turn back with finish.
+    bool begin(BackupWork work);
+    void moveTo(BackupWork work);
+    void finish();
 
     // The automatic copy, when the newest is older than copyInterval or
     // missing, then the rotation that keeps the keptCopies newest. A failure
@@ -121,6 +140,7 @@ public:
 
 signals:
     void lastFailureChanged();
+    void workChanged();
     void copiesChanged();
     // The store now holds other data: whatever shows it must read it again.
     void restored();
@@ -129,6 +149,7 @@ private:
     void setLastFailure(const QString &failure);
 
     QString m_lastFailure;
+    BackupWork m_work = BackupWork::none;
 };
 
 } // namespace velmor

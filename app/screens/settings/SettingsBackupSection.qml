@@ -56,6 +56,16 @@ ColumnLayout {
                     wrapMode: Label.WrapAnywhere
                 }
                 Label {
+                    objectName: "backupWork"
+                    Layout.fillWidth: true
+                    visible: backup.busy
+                    text: backup.workText
+                    color: Theme.primary
+                    font.pixelSize: Theme.smallSize
+                    font.weight: Font.Medium
+                    wrapMode: Label.Wrap
+                }
+                Label {
                     objectName: "copyFailure"
                     Layout.fillWidth: true
                     visible: text !== ""

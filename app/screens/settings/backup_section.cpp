@@ -15,6 +15,15 @@ namespace {
 
 const FileFilter backupFiles {{QStringLiteral("db")}};
 
+// Says so when a copy or a restore already runs; true then.
+bool toldBusy(const BackupService &service, Ui &ui)
+{
+    if (service.work() == BackupWork::none)
+        return false;
+    ui.toast(service.workText() + QStringLiteral(" Attendez la fin avant d’en lancer une autre."));
+    return true;
+}
+
 } // namespace
 
 void BackupSectionController::setUi(Ui *ui)
@@ -37,8 +46,11 @@ void BackupSectionController::setService(BackupService *service)
                 &BackupSectionController::copiesChanged);
         connect(m_service, &BackupService::lastFailureChanged, this,
                 &BackupSectionController::failureChanged);
+        connect(m_service, &BackupService::workChanged, this,
+                &BackupSectionController::busyChanged);
     }
     emit serviceChanged();
+    emit busyChanged();
     emit copiesChanged();
     emit failureChanged();
 }
@@ -64,60 +76,72 @@ QString BackupSectionController::failureText() const
     return QStringLiteral("La dernière copie automatique a échoué : ") + m_service->lastFailure();
 }
 
-void BackupSectionController::setBusy(bool busy)
+bool BackupSectionController::isBusy() const
 {
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
+    return m_service && m_service->work() != BackupWork::none;
 }
 
+QString BackupSectionController::workText() const
+{
+    return m_service ? m_service->workText() : QString();
+}
+
+// The work goes on without the page: after each wait it needs only the
+// program's Ui and service, never this controller.
 QCoro::Task<> BackupSectionController::saveNow()
 {
-    QPointer<BackupSectionController> self(this);
-    const QString target = co_await m_ui->pickSavePath(
-        BackupService::suggestedName(Clock::now().date()), backupFiles);
-    if (!self || target.isEmpty())
+    const QPointer<Ui> ui = m_ui;
+    const QPointer<BackupService> service = m_service;
+    if (!ui || !service || toldBusy(*service, *ui))
         co_return;
-    setBusy(true);
+    const QString target
+        = co_await ui->pickSavePath(BackupService::suggestedName(Clock::now().date()), backupFiles);
+    if (!ui || !service || target.isEmpty() || toldBusy(*service, *ui))
+        co_return;
+    service->begin(BackupWork::copy);
+    QString outcome = QStringLiteral("Sauvegarde enregistrée.");
     try {
-        co_await m_service->saveCopy(target);
-        if (self)
-            m_ui->toast(QStringLiteral("Sauvegarde enregistrée."));
+        co_await service->saveCopy(target);
     } catch (const std::exception &error) {
-        if (self)
-            m_ui->toast(refusalReason(error));
+        outcome = refusalReason(error);
     }
-    if (self)
-        setBusy(false);
+    if (service)
+        service->finish();
+    if (ui)
+        ui->toast(outcome);
 }
 
 QCoro::Task<> BackupSectionController::restoreBackup()
 {
-    QPointer<BackupSectionController> self(this);
-    const QString file = co_await m_ui->pickFilePath(backupFiles);
-    if (!self || file.isEmpty())
+    const QPointer<Ui> ui = m_ui;
+    const QPointer<BackupService> service = m_service;
+    if (!ui || !service || toldBusy(*service, *ui))
         co_return;
-    setBusy(true);
+    const QString file = co_await ui->pickFilePath(backupFiles);
+    if (!ui || !service || file.isEmpty() || toldBusy(*service, *ui))
+        co_return;
+    service->begin(BackupWork::check);
+    std::optional<QString> outcome;
     try {
-        StagedBackup backup = co_await m_service->stage(file);
-        if (!self)
-            co_return;
-        const bool confirmed = co_await m_ui->confirm(
-            backup.description()
-                + QStringLiteral("\n\nRemplacer les données actuelles par cette sauvegarde ?"),
-            QStringLiteral("Restaurer"));
-        if (self && confirmed) {
-            co_await m_service->restore(std::move(backup));
-            if (self)
-                m_ui->toast(QStringLiteral("Sauvegarde restaurée."));
+        StagedBackup backup = co_await service->stage(file);
+        bool confirmed = false;
+        if (ui)
+            confirmed = co_await ui->confirm(
+                backup.description()
+                    + QStringLiteral("\n\nRemplacer les données actuelles par cette sauvegarde ?"),
+                QStringLiteral("Restaurer"));
+        if (confirmed && service) {
+            service->moveTo(BackupWork::restore);
+            co_await service->restore(std::move(backup));
+            outcome = QStringLiteral("Sauvegarde restaurée.");
         }
     } catch (const std::exception &error) {
-        if (self)
-            m_ui->toast(refusalReason(error));
+        outcome = refusalReason(error);
     }
-    if (self)
-        setBusy(false);
+    if (service)
+        service->finish();
+    if (ui && outcome)
+        ui->toast(*outcome);
 }
 
 void BackupSectionController::openFolderClicked()

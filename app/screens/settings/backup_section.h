@@ -14,7 +14,10 @@ namespace velmor {
 
 // The settings page's "Sauvegarde" section: when the last automatic copy was
 // written and where, why it failed if it did, a copy saved where the person
-// says, and the restore of a copy in place of the store.
+// says, and the restore of a copy in place of the store. A copy or a restore
+// started here belongs to the program: it goes on when the page is left, its
+// outcome is told through the program's Ui, and a section opened meanwhile
+// shows it running.
 class VELMOR_APP_EXPORT BackupSectionController : public QObject
 {
     Q_OBJECT
@@ -24,8 +27,10 @@ class VELMOR_APP_EXPORT BackupSectionController : public QObject
     Q_PROPERTY(QString lastCopyText READ lastCopyText NOTIFY copiesChanged)
     Q_PROPERTY(QString folderText READ folderText NOTIFY copiesChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY failureChanged)
-    // While a copy or a restore runs: the buttons wait.
+    // While a copy or a restore runs, started here or elsewhere: the buttons
+    // wait, and the section says what runs.
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(QString workText READ workText NOTIFY busyChanged)
 
 public:
     using QObject::QObject;
@@ -37,7 +42,8 @@ public:
     QString lastCopyText() const;
     QString folderText() const;
     QString failureText() const;
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
+    QString workText() const;
 
     // Asks where, then writes a copy of the store there.
     QCoro::Task<> saveNow();
@@ -58,11 +64,8 @@ signals:
     void busyChanged();
 
 private:
-    void setBusy(bool busy);
-
     QPointer<Ui> m_ui;
     QPointer<BackupService> m_service;
-    bool m_busy = false;
 };
 
 } // namespace velmor
