@@ -162,6 +162,8 @@ void removeInterruptedCopies(const QString &folder)
     }
 }
 
+// `copies` newest first. The copy just written is among those kept: its
+// moment is now, and a name dated after now counts as the oldest.
 void keepNewest(const QFileInfoList &copies)
 {
     for (qsizetype i = BackupService::keptCopies; i < copies.size(); ++i)
@@ -368,7 +370,7 @@ QFileInfoList BackupService::beforeRestoreCopies(const QString &folder)
 std::optional<QDateTime> BackupService::lastAutomaticCopy()
 {
     const QFileInfoList copies = automaticCopies(folder());
-    // A copy named after today is no recent copy, whatever its file's time.
+    // Only copies named after now: none is a recent copy, whatever its file's time.
     if (copies.isEmpty()
         || momentInName(automaticPattern().match(copies.first().fileName()).captured(1))
             > Clock::now())
