@@ -235,9 +235,9 @@ QString stagingPath()
     return AppDb::instance().filePath() + QStringLiteral(".restauration");
 }
 
-// The files SQLite keeps beside a database while changes are not all in it:
-// its write-ahead log, or the journal that undoes an unfinished change.
-const QStringList pendingChanges = {QStringLiteral("-wal"), QStringLiteral("-journal")};
+// SQLite's write-ahead log: changes made to a database and not yet folded into
+// its file.
+const QString logSuffix = QStringLiteral("-wal");
 
 std::runtime_error copyFailure(const std::error_code &error)
 {
@@ -263,9 +263,9 @@ void copyFile(const QString &from, const QString &to)
         throw copyFailure(error);
 }
 
-// Folds the changes SQLite keeps beside `file` into it, through a connection
-// that may write (a read-only one ignores a log without its index), and leaves
-// the file standing alone. Throws BackupRefused when SQLite cannot read it.
+// Folds the log beside `file` into it, through a connection that may write
+// (a read-only one ignores a log without its index), and leaves the file
+// standing alone. Throws BackupRefused when SQLite cannot read it.
 void foldPendingChanges(const QString &file)
 {
     static std::atomic<quint64> connections {0};
@@ -276,7 +276,7 @@ void foldPendingChanges(const QString &file)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
         QSqlQuery statement(db);
-        // The first read rolls back an unfinished change and opens the log.
+        // The first read opens the log.
         if (!db.open())
             fault = db.lastError().nativeErrorCode();
         else if (!statement.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))
@@ -293,10 +293,8 @@ void foldPendingChanges(const QString &file)
     if (!fault.isEmpty())
         throw BackupRefused();
     // Closing the last connection removes the log once it is folded in.
-    for (const QString &suffix : pendingChanges) {
-        if (QFileInfo(file + suffix).size() > 0)
-            throw BackupRefused();
-    }
+    if (QFileInfo(file + logSuffix).size() > 0)
+        throw BackupRefused();
 }
 
 } // namespace
@@ -489,24 +487,21 @@ QCoro::Task<StagedBackup> BackupService::stage(QString file)
     co_await runOnWorker([&] {
         removeWithCompanions(staging);
         try {
-            // The file comes with the changes SQLite still keeps beside it
-            // (a program that stopped before folding them in), which are
-            // folded into the copy: the picked file itself is left as it is.
+            // The file comes with the log SQLite may have left beside it (a
+            // program that stopped before folding its last changes in), which
+            // is folded into the copy: the picked file itself is left as it is.
             copyFile(file, staging);
-            for (const QString &suffix : pendingChanges) {
-                if (QFileInfo::exists(file + suffix))
-                    copyFile(file + suffix, staging + suffix);
-            }
+            if (QFileInfo::exists(file + logSuffix))
+                copyFile(file + logSuffix, staging + logSuffix);
             // A copy from a read-only medium is read-only; the store must not be.
-            for (const QString &suffix : QStringList {QString()} + pendingChanges) {
-                if (QFileInfo::exists(staging + suffix))
-                    QFile::setPermissions(staging + suffix,
-                                          QFile::permissions(staging + suffix) | QFile::WriteOwner);
+            for (const QString &copied : {staging, staging + logSuffix}) {
+                if (QFileInfo::exists(copied))
+                    QFile::setPermissions(copied, QFile::permissions(copied) | QFile::WriteOwner);
             }
             foldPendingChanges(staging);
             contents = inspect(staging);
             // The check may leave SQLite's companion files; the copy stands alone.
-            QFile::remove(staging + QStringLiteral("-wal"));
+            QFile::remove(staging + logSuffix);
             QFile::remove(staging + QStringLiteral("-shm"));
             syncToDisk(staging);
         } catch (...) {
