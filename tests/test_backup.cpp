@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,10 +261,16 @@ private:
             try {
                 co_await m_service->stage(file);
                 co_return QString();
-            } catch (const BackupRefused &error) {
+            } catch (const std::exception &error) {
                 co_return QString::fromUtf8(error.what());
             }
         }());
+    }
+
+    void restoreFrom(const QString &file)
+    {
+        StagedBackup staged = QCoro::waitFor(m_service->stage(file));
+        QCoro::waitFor(m_service->restore(std::move(staged)));
     }
 
     QStringList copiesFolderFiles() const { return fileNames(BackupService::folder()); }
@@ -428,7 +436,7 @@ private slots:
         // The data it replaced is kept beside the copies.
         const QString before
             = QDir(BackupService::folder())
-                  .filePath(QStringLiteral("avant-restauration-2026-03-05-1030.db"));
+                  .filePath(QStringLiteral("avant-restauration-2026-03-05-103000.db"));
         QCOMPARE(quoteNumbersOf(before, m_store->folder()), QStringList({"ACTUEL-1", "ACTUEL-2"}));
         QCOMPARE(stagedFiles(m_store->folder()), QStringList());
     }
@@ -641,6 +649,221 @@ private slots:
 
         section.openFolderClicked();
         QCOMPARE(m_ui->links, QList<QUrl> {QUrl::fromLocalFile(BackupService::folder())});
+    }
+
+    // ---- Rotation and leftovers: the names' moments say which copies are newest
+
+    void leftoversOfInterruptedCopiesAreRemoved_data()
+    {
+        QTest::addColumn<bool>("restore"); // else the daily copy
+
+        QTest::newRow("daily copy") << false;
+        QTest::newRow("restore") << true;
+    }
+
+    void leftoversOfInterruptedCopiesAreRemoved()
+    {
+        QFETCH(bool, restore);
+        const QString backup = backupOf(QStringLiteral("SAUVE"), 1);
+        const QString folder = BackupService::folder();
+        QDir().mkpath(folder);
+        for (const QString &name :
+             {"velmor-2026-02-13.db.part", "avant-restauration-2026-02-13-093000.db.part"})
+            touch(QDir(folder).filePath(name), pinnedNow.addDays(-20));
+
+        if (restore)
+            restoreFrom(backup);
+        else
+            QCoro::waitFor(m_service->makeDailyCopyIfDue());
+
+        QCOMPARE(copiesFolderFiles(),
+                 QStringList {restore ? "avant-restauration-2026-03-05-103000.db"
+                                      : "velmor-2026-03-05.db"});
+    }
+
+    void rotationGoesByTheMomentInTheNames_data()
+    {
+        QTest::addColumn<bool>("restore"); // else the daily copy
+        QTest::addColumn<QStringList>("existing"); // written at the moment in their names
+        QTest::addColumn<QStringList>("kept");
+
+        const auto daily = [](int from, int to) {
+            QStringList names;
+            for (int day = from; day <= to; ++day)
+                names << BackupService::automaticName(QDate(2026, 2, day));
+            return names;
+        };
+        const auto beforeRestore = [](int from, int to) {
+            QStringList names;
+            for (int day = from; day <= to; ++day)
+                names << BackupService::beforeRestoreName(
+                    QDateTime(QDate(2026, 2, day), QTime(9, 30, 15)));
+            return names;
+        };
+        const QString today = "velmor-2026-03-05.db";
+        const QString restored = "avant-restauration-2026-03-05-103000.db";
+
+        QTest::newRow("twelve pre-restore copies")
+            << true << beforeRestore(1, 12) << beforeRestore(4, 12) + QStringList {restored};
+        QTest::newRow("pre-restore copies named to the minute or with a counter")
+            << true
+            << QStringList {"avant-restauration-2026-02-01-0930.db",
+                            "avant-restauration-2026-02-02-0930.db",
+                            "avant-restauration-2026-02-02-093000-2.db"}
+                + beforeRestore(4, 11)
+            << QStringList {"avant-restauration-2026-02-02-093000-2.db"} + beforeRestore(4, 11)
+                + QStringList {restored};
+        QTest::newRow("a daily copy dated in the future")
+            << false << daily(1, 10) + QStringList {"velmor-2027-01-01.db"}
+            << daily(2, 10) + QStringList {today};
+        QTest::newRow("a pre-restore copy dated in the future")
+            << true
+            << beforeRestore(1, 10) + QStringList {"avant-restauration-2027-01-01-080000.db"}
+            << beforeRestore(2, 10) + QStringList {restored};
+    }
+
+    void rotationGoesByTheMomentInTheNames()
+    {
+        QFETCH(bool, restore);
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, kept);
+        const QString backup = backupOf(QStringLiteral("SAUVE"), 1);
+        const QString folder = BackupService::folder();
+        QDir().mkpath(folder);
+        const QRegularExpression moment(QStringLiteral("(\\d{4}-\\d{2}-\\d{2})(?:-(\\d{4}))?"));
+        for (const QString &name : std::as_const(existing)) {
+            const QRegularExpressionMatch match = moment.match(name);
+            touch(QDir(folder).filePath(name),
+                  QDateTime(QDate::fromString(match.captured(1), "yyyy-MM-dd"),
+                            QTime::fromString(
+                                match.captured(2).isEmpty() ? "0900" : match.captured(2), "HHmm")));
+        }
+
+        if (restore)
+            restoreFrom(backup);
+        else
+            QCoro::waitFor(m_service->makeDailyCopyIfDue());
+
+        kept.sort();
+        QCOMPARE(copiesFolderFiles(), kept);
+    }
+
+    void restoresInTheSameMinuteKeepEveryCopyOfTheData()
+    {
+        const QString first = backupOf(QStringLiteral("PREMIERE"), 1);
+        const QString second = backupOf(QStringLiteral("SECONDE"), 1);
+
+        restoreFrom(first);
+        restoreFrom(second);
+        Clock::setNowForTesting(pinnedNow.addSecs(20));
+        restoreFrom(first);
+
+        const QStringList names = {"avant-restauration-2026-03-05-103000-2.db",
+                                   "avant-restauration-2026-03-05-103000.db",
+                                   "avant-restauration-2026-03-05-103020.db"};
+        QCOMPARE(copiesFolderFiles(), names);
+        const QDir folder(BackupService::folder());
+        QCOMPARE(quoteNumbersOf(folder.filePath(names.at(1)), m_store->folder()),
+                 QStringList({"ACTUEL-1", "ACTUEL-2"}));
+        QCOMPARE(quoteNumbersOf(folder.filePath(names.at(0)), m_store->folder()),
+                 QStringList {"PREMIERE-1"});
+        QCOMPARE(quoteNumbersOf(folder.filePath(names.at(2)), m_store->folder()),
+                 QStringList {"SECONDE-1"});
+    }
+
+    // ---- The picked file
+
+    void changesLeftInTheLogOfAPickedFileAreRestored()
+    {
+        const QString written = backupOf(QStringLiteral("PORTABLE"), 2);
+        const QString picked = outside(QStringLiteral("cle/portable.db"));
+        QDir().mkpath(QFileInfo(picked).path());
+        {
+            // The laptop's program, stopped before it folded its log into the file.
+            QSqlDatabase laptop
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("laptop"));
+            laptop.setDatabaseName(written);
+            QVERIFY(laptop.open());
+            for (const QString &sql :
+                 {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                  "INSERT INTO quotes (number, client_name) VALUES ('PORTABLE-3', 'Client 3')"})
+                QVERIFY2(QSqlQuery(laptop).exec(sql), qPrintable(sql));
+            QVERIFY(QFile::copy(written, picked));
+            QVERIFY(QFile::copy(written + "-wal", picked + "-wal"));
+            laptop.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("laptop"));
+        const QByteArray log = readBytes(picked + "-wal");
+        QVERIFY(!log.isEmpty());
+
+        StagedBackup staged = QCoro::waitFor(m_service->stage(picked));
+        QCOMPARE(staged.contents().quotes, 3);
+        QCoro::waitFor(m_service->restore(std::move(staged)));
+
+        QCOMPARE(quoteNumbers(), QStringList({"PORTABLE-1", "PORTABLE-2", "PORTABLE-3"}));
+        QCOMPARE(fileNames(QFileInfo(picked).path()),
+                 QStringList({"portable.db", "portable.db-wal"}));
+        QCOMPARE(readBytes(picked + "-wal"), log);
+        QCOMPARE(stagedFiles(m_store->folder()), QStringList());
+    }
+
+    void aFailedStagingCopySaysWhy_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message"); // its beginning
+
+        QTest::newRow("the picked file cannot be read") << "unreadable"
+                                                        << "Ce fichier ne peut pas être lu : ";
+        QTest::newRow("the copy beside the store cannot be written") << "unwritable"
+                                                                     << "Copie impossible : ";
+    }
+
+    void aFailedStagingCopySaysWhy()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QString picked = backupOf(QStringLiteral("SAUVE"), 1);
+        if (fault == "unreadable") {
+            picked = outside(QStringLiteral("dossier.db"));
+            QDir().mkpath(picked);
+        } else {
+            // Where the copy beside the store goes, a folder that holds a file.
+            const QString staging = AppDb::instance().filePath() + ".restauration";
+            QDir().mkpath(staging);
+            writeBytes(staging + "/occupe", "occupé");
+        }
+
+        const QString refused = stageRefusal(picked);
+
+        QVERIFY2(refused.startsWith(message) && refused.size() > message.size(),
+                 qPrintable(refused));
+        QCOMPARE(quoteNumbers(), QStringList({"ACTUEL-1", "ACTUEL-2"}));
+    }
+
+    void sectionOpensTheFolderOfTheCopies_data()
+    {
+        QTest::addColumn<bool>("opened"); // the system's answer
+        QTest::addColumn<QStringList>("toasts"); // %1: the folder
+
+        QTest::newRow("opened") << true << QStringList();
+        QTest::newRow("nothing took it")
+            << false << QStringList {"Impossible d'ouvrir le dossier « %1 »."};
+    }
+
+    void sectionOpensTheFolderOfTheCopies()
+    {
+        QFETCH(bool, opened);
+        QFETCH(QStringList, toasts);
+        toasts.replaceInStrings("%1", QDir::toNativeSeparators(BackupService::folder()));
+        m_ui->linkAnswer = opened;
+        BackupSectionController section;
+        section.setUi(m_ui.get());
+        section.setService(m_service.get());
+
+        section.openFolderClicked();
+
+        QCOMPARE(m_ui->links, QList<QUrl> {QUrl::fromLocalFile(BackupService::folder())});
+        QCOMPARE(m_ui->toasts, toasts);
     }
 
     void killedInTheMiddleLeavesTheStoreWhole_data()

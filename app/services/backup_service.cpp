@@ -12,6 +12,13 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <atomic>
+#include <tuple>
 
 #include <filesystem>
 #include <system_error>
@@ -30,10 +37,66 @@ namespace {
 const QString copiesFolderName = QStringLiteral("sauvegardes");
 const QString partialSuffix = QStringLiteral(".part");
 
+const QString diskFull = QStringLiteral("Copie impossible : espace disque insuffisant.");
+
+// The names of the copies the program writes and rotates. The first group is
+// the moment the copy was written; a pre-restore copy may carry a counter
+// after it, when several were written in the same second.
 const QRegularExpression &automaticPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^velmor-\\d{4}-\\d{2}-\\d{2}\\.db$"));
+    static const QRegularExpression pattern(QStringLiteral("^velmor-(\\d{4}-\\d{2}-\\d{2})\\.db$"));
     return pattern;
+}
+
+const QRegularExpression &beforeRestorePattern()
+{
+    // Older copies are named to the minute.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^avant-restauration-(\\d{4}-\\d{2}-\\d{2}-\\d{4}(?:\\d{2})?)(?:-(\\d+))?\\.db$"));
+    return pattern;
+}
+
+QDateTime momentInName(const QString &text)
+{
+    switch (text.size()) {
+    case 10:
+        return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).startOfDay();
+    case 15:
+        return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd-HHmm"));
+    default:
+        return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd-HHmmss"));
+    }
+}
+
+// The copies in `folder` whose names match `pattern`, newest first by the
+// moment in their names. A name dated after now was written by a clock that
+// was wrong: it counts as the oldest, so that it is pruned first and never
+// passes for a recent copy.
+QFileInfoList copiesNewestFirst(const QString &folder, const QRegularExpression &pattern)
+{
+    struct Dated
+    {
+        QFileInfo file;
+        bool future;
+        QDateTime moment;
+        int counter;
+    };
+    const QDateTime now = Clock::now();
+    QList<Dated> copies;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+        const QRegularExpressionMatch match = pattern.match(file.fileName());
+        const QDateTime moment = match.hasMatch() ? momentInName(match.captured(1)) : QDateTime();
+        if (moment.isValid())
+            copies << Dated {file, moment > now, moment, match.captured(2).toInt()};
+    }
+    std::sort(copies.begin(), copies.end(), [](const Dated &a, const Dated &b) {
+        return std::tuple(!a.future, a.moment, a.counter)
+            > std::tuple(!b.future, b.moment, b.counter);
+    });
+    QFileInfoList files;
+    for (const Dated &copy : std::as_const(copies))
+        files << copy.file;
+    return files;
 }
 
 std::runtime_error failure(const QString &text)
@@ -83,21 +146,26 @@ void removeWithCompanions(const QString &path)
         QFile::remove(path + suffix);
 }
 
-// The copies that a crash interrupted: the name shows they were never complete.
+// The copies that a crash interrupted: the name shows they were never
+// complete. Removed before a copy starts, whose room on the disk they take.
 void removeInterruptedCopies(const QString &folder)
 {
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
     for (const QFileInfo &file : files) {
         const QString name = file.fileName();
-        if (name.endsWith(partialSuffix)
-            && automaticPattern().match(name.chopped(partialSuffix.size())).hasMatch())
+        if (!name.endsWith(partialSuffix))
+            continue;
+        const QString copy = name.chopped(partialSuffix.size());
+        if (automaticPattern().match(copy).hasMatch()
+            || beforeRestorePattern().match(copy).hasMatch())
             QFile::remove(file.filePath());
     }
 }
 
-void keepNewestCopies(const QString &folder)
+// `copies` newest first. The copy just written is among those kept: its
+// moment is now, and a name dated after now counts as the oldest.
+void keepNewest(const QFileInfoList &copies)
 {
-    const QFileInfoList copies = BackupService::automaticCopies(folder);
     for (qsizetype i = BackupService::keptCopies; i < copies.size(); ++i)
         QFile::remove(copies.at(i).filePath());
 }
@@ -167,6 +235,68 @@ QString stagingPath()
     return AppDb::instance().filePath() + QStringLiteral(".restauration");
 }
 
+// SQLite's write-ahead log: changes made to a database and not yet folded into
+// its file.
+const QString logSuffix = QStringLiteral("-wal");
+
+std::runtime_error copyFailure(const std::error_code &error)
+{
+    if (error == std::errc::no_space_on_device)
+        return failure(diskFull);
+    return failure(
+        QStringLiteral("Copie impossible : %1").arg(QString::fromLocal8Bit(error.message())));
+}
+
+// Copies `from` to `to`, telling apart a file that cannot be read from a copy
+// that cannot be written.
+void copyFile(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw failure(
+            QStringLiteral("Ce fichier ne peut pas être lu : %1").arg(source.errorString()));
+    source.close();
+    std::error_code error;
+    std::filesystem::copy_file(nativePath(from), nativePath(to),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        throw copyFailure(error);
+}
+
+// Folds the log beside `file` into it, through a connection that may write
+// (a read-only one ignores a log without its index), and leaves the file
+// standing alone. Throws BackupRefused when SQLite cannot read it.
+void foldPendingChanges(const QString &file)
+{
+    static std::atomic<quint64> connections {0};
+    const QString name = QStringLiteral("velmor-backup-%1").arg(++connections);
+    QString fault;
+    bool full = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        QSqlQuery statement(db);
+        // The first read opens the log.
+        if (!db.open())
+            fault = db.lastError().nativeErrorCode();
+        else if (!statement.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))
+                 || !statement.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+            fault = statement.lastError().nativeErrorCode();
+        // SQLITE_FULL
+        full = fault == QLatin1String("13");
+        statement.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (full)
+        throw failure(diskFull);
+    if (!fault.isEmpty())
+        throw BackupRefused();
+    // Closing the last connection removes the log once it is folded in.
+    if (QFileInfo(file + logSuffix).size() > 0)
+        throw BackupRefused();
+}
+
 } // namespace
 
 BackupRefused::BackupRefused()
@@ -227,21 +357,21 @@ QString BackupService::folder()
 
 QFileInfoList BackupService::automaticCopies(const QString &folder)
 {
-    // The names hold the day: in reverse name order the newest comes first.
-    QFileInfoList copies;
-    const QFileInfoList files
-        = QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::Reversed);
-    for (const QFileInfo &file : files) {
-        if (automaticPattern().match(file.fileName()).hasMatch())
-            copies << file;
-    }
-    return copies;
+    return copiesNewestFirst(folder, automaticPattern());
+}
+
+QFileInfoList BackupService::beforeRestoreCopies(const QString &folder)
+{
+    return copiesNewestFirst(folder, beforeRestorePattern());
 }
 
 std::optional<QDateTime> BackupService::lastAutomaticCopy()
 {
     const QFileInfoList copies = automaticCopies(folder());
-    if (copies.isEmpty())
+    // Only copies named after now: none is a recent copy, whatever its file's time.
+    if (copies.isEmpty()
+        || momentInName(automaticPattern().match(copies.first().fileName()).captured(1))
+            > Clock::now())
         return std::nullopt;
     return copies.first().lastModified();
 }
@@ -257,10 +387,22 @@ QString BackupService::suggestedName(const QDate &day)
         .arg(day.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-QString BackupService::beforeRestoreName(const QDateTime &moment)
+QString BackupService::beforeRestoreName(const QDateTime &moment, int counter)
 {
-    return QStringLiteral("avant-restauration-%1.db")
-        .arg(moment.toString(QStringLiteral("yyyy-MM-dd-HHmm")));
+    const QString written = moment.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    if (counter > 1)
+        return QStringLiteral("avant-restauration-%1-%2.db").arg(written).arg(counter);
+    return QStringLiteral("avant-restauration-%1.db").arg(written);
+}
+
+QString BackupService::newBeforeRestorePath(const QString &folder, const QDateTime &moment)
+{
+    const QDir copies(folder);
+    for (int counter = 1;; ++counter) {
+        const QString path = copies.filePath(beforeRestoreName(moment, counter));
+        if (!QFileInfo::exists(path) && !QFileInfo::exists(path + partialSuffix))
+            return path;
+    }
 }
 
 void BackupService::writeCopy(const QString &source, const QString &target)
@@ -353,9 +495,9 @@ QCoro::Task<> BackupService::makeDailyCopyIfDue()
         const QString copies = folder();
         const QString target = QDir(copies).filePath(automaticName(Clock::now().date()));
         co_await runOnWorker([&] {
-            writeCopy(source, target);
             removeInterruptedCopies(copies);
-            keepNewestCopies(copies);
+            writeCopy(source, target);
+            keepNewest(automaticCopies(copies));
         });
         if (self) {
             setLastFailure({});
@@ -380,14 +522,22 @@ QCoro::Task<StagedBackup> BackupService::stage(QString file)
     BackupContents contents;
     co_await runOnWorker([&] {
         removeWithCompanions(staging);
-        if (!QFile::copy(file, staging))
-            throw BackupRefused();
         try {
+            // The file comes with the log SQLite may have left beside it (a
+            // program that stopped before folding its last changes in), which
+            // is folded into the copy: the picked file itself is left as it is.
+            copyFile(file, staging);
+            if (QFileInfo::exists(file + logSuffix))
+                copyFile(file + logSuffix, staging + logSuffix);
             // A copy from a read-only medium is read-only; the store must not be.
-            QFile::setPermissions(staging, QFile::permissions(staging) | QFile::WriteOwner);
+            for (const QString &copied : {staging, staging + logSuffix}) {
+                if (QFileInfo::exists(copied))
+                    QFile::setPermissions(copied, QFile::permissions(copied) | QFile::WriteOwner);
+            }
+            foldPendingChanges(staging);
             contents = inspect(staging);
             // The check may leave SQLite's companion files; the copy stands alone.
-            QFile::remove(staging + QStringLiteral("-wal"));
+            QFile::remove(staging + logSuffix);
             QFile::remove(staging + QStringLiteral("-shm"));
             syncToDisk(staging);
         } catch (...) {
@@ -404,8 +554,15 @@ QCoro::Task<> BackupService::restore(StagedBackup backup)
     AppDb &db = AppDb::instance();
     const QString storeFile = db.filePath();
     const QString dataFolder = QFileInfo(storeFile).absolutePath();
-    const QString before = QDir(folder()).filePath(beforeRestoreName(Clock::now()));
-    co_await runOnWorker([&] { writeCopy(storeFile, before); });
+    const QString copies = folder();
+    QString before;
+    co_await runOnWorker([&] {
+        removeInterruptedCopies(copies);
+        // The data about to be replaced: a name of its own, never replaced.
+        before = newBeforeRestorePath(copies, Clock::now());
+        writeCopy(storeFile, before);
+        keepNewest(beforeRestoreCopies(copies));
+    });
 
     db.close();
     try {

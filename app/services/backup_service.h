@@ -91,15 +91,21 @@ public:
 
     // The folder of the automatic copies, beside the open store's file.
     static QString folder();
-    // The automatic copies in `folder`, newest first.
+    // The automatic copies and the pre-restore copies in `folder`, newest
+    // first by the moment in their names; a name dated after now comes last.
     static QFileInfoList automaticCopies(const QString &folder);
-    // When the newest automatic copy was written; none when there is none.
+    static QFileInfoList beforeRestoreCopies(const QString &folder);
+    // When the newest automatic copy was written; none when there is none or
+    // when the newest is named after now.
     static std::optional<QDateTime> lastAutomaticCopy();
     // "velmor-AAAA-MM-JJ.db", "Velmor-sauvegarde-AAAA-MM-JJ.db",
-    // "avant-restauration-AAAA-MM-JJ-HHMM.db".
+    // "avant-restauration-AAAA-MM-JJ-HHMMSS.db", then "…-HHMMSS-2.db" and on
+    // for the following ones of the same second.
     static QString automaticName(const QDate &day);
     static QString suggestedName(const QDate &day);
-    static QString beforeRestoreName(const QDateTime &moment);
+    static QString beforeRestoreName(const QDateTime &moment, int counter = 1);
+    // A pre-restore copy's path in `folder` that no file has yet.
+    static QString newBeforeRestorePath(const QString &folder, const QDateTime &moment);
 
     // Writes a consistent copy of the database `source` to `target`, on the
     // calling thread, with a connection of its own; an existing `target` is
@@ -127,11 +133,14 @@ public:
     QCoro::Task<> makeDailyCopyIfDue();
     // A copy of the store at `target`. Throws on failure.
     QCoro::Task<> saveCopy(QString target);
-    // Copies `file` beside the store and checks the copy. Throws
-    // BackupRefused when it is not a readable backup; nothing else changes.
+    // Copies `file`, with the changes SQLite still keeps beside it, beside
+    // the store, folds them in and checks the copy. Throws BackupRefused
+    // when it is not a readable backup, and tells a file that cannot be read
+    // or copied apart; nothing else changes.
     QCoro::Task<StagedBackup> stage(QString file);
     // Replaces the store by `backup`: a copy of the current file goes to the
-    // folder of the copies first, then the file is swapped in one rename and
+    // folder of the copies first, under a name of its own (the keptCopies
+    // newest are kept), then the file is swapped in one rename and
     // opened again with its upgrades, and the settings are read again. When
     // the restored file cannot be opened the previous one is put back. Once
     // the new data is in place, restored() follows from the event loop.

@@ -150,7 +150,9 @@ void BackupSectionController::openFolderClicked()
     // Before the first copy the folder does not exist yet; the file manager
     // then shows it empty rather than refusing.
     QDir().mkpath(folder);
-    m_ui->openLink(QUrl::fromLocalFile(folder));
+    if (!m_ui->openLink(QUrl::fromLocalFile(folder)))
+        m_ui->toast(QStringLiteral("Impossible d'ouvrir le dossier « %1 ».")
+                        .arg(QDir::toNativeSeparators(folder)));
 }
 
 void BackupSectionController::saveNowClicked()
