@@ -133,6 +133,14 @@ qint64 busySite()
     return *site.id;
 }
 
+// The photo counts a page's reload reads on a worker: with 30 reports of six
+// photos each, the read of a run is over before the next run starts, so that
+// the runs do not share the two cores with a pile of those reads.
+void waitForPhotoCounts()
+{
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 // The site page from its id to its summary and three lists ready to draw.
 double siteDetail()
 {
@@ -184,9 +192,7 @@ double siteDetailWithPhotoReports(qint64 siteId)
     SiteDetailController detail;
     detail.setSiteId(siteId);
     int sink = 0;
-    // The counts' read of the run before is over before the next run starts.
-    const auto countsRead = [] { QThreadPool::globalInstance()->waitForDone(); };
-    const double ms = bench::medianMs(11, countsRead, [&] {
+    const double ms = bench::medianMs(11, waitForPhotoCounts, [&] {
         detail.reload();
         sink += detail.reportRows()->rowCount();
     });
