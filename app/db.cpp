@@ -390,12 +390,7 @@ QList<Client> AppDb::clientsPage(const QString &search, const Client *after, int
     const QString sortName = QStringLiteral("COALESCE(name, '') COLLATE NOCASE");
     QStringList conditions;
     QVariantList args;
-    if (!search.isEmpty()) {
-        const SqlStatement holds
-            = searchCondition({QStringLiteral("name"), QStringLiteral("phone")}, search);
-        conditions << holds.sql;
-        args << holds.args;
-    }
+    addSearchCondition(conditions, args, {QStringLiteral("name"), QStringLiteral("phone")}, search);
     if (after) {
         conditions << QStringLiteral("(%1 > ? OR (%1 = ? AND id > ?))").arg(sortName);
         args << after->name << after->name << after->id.value_or(0);
@@ -438,13 +433,10 @@ SqlStatement AppDb::productsPageQuery(const ProductFilter &filter, const Product
 {
     QStringList conditions;
     QVariantList args;
-    if (!filter.search.isEmpty()) {
-        const SqlStatement holds = searchCondition(
-            {QStringLiteral("name"), QStringLiteral("reference"), QStringLiteral("category")},
-            filter.search);
-        conditions << holds.sql;
-        args << holds.args;
-    }
+    addSearchCondition(
+        conditions, args,
+        {QStringLiteral("name"), QStringLiteral("reference"), QStringLiteral("category")},
+        filter.search);
     if (filter.zelmaq)
         conditions << (*filter.zelmaq ? QStringLiteral("remote_id IS NOT NULL")
                                       : QStringLiteral("remote_id IS NULL"));
@@ -500,14 +492,10 @@ QList<QuoteWithTotal> AppDb::quotesPage(const QString &search, std::optional<qin
     QString sql = QStringLiteral("SELECT q.* FROM quotes q");
     QStringList conditions;
     QVariantList args;
-    if (!search.isEmpty()) {
-        const SqlStatement holds
-            = searchCondition({QStringLiteral("q.number"), QStringLiteral("q.client_name"),
-                               QStringLiteral("q.subject")},
-                              search);
-        conditions << holds.sql;
-        args << holds.args;
-    }
+    addSearchCondition(
+        conditions, args,
+        {QStringLiteral("q.number"), QStringLiteral("q.client_name"), QStringLiteral("q.subject")},
+        search);
     if (beforeId) {
         conditions << QStringLiteral("q.id < ?");
         args << *beforeId;

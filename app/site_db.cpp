@@ -68,14 +68,10 @@ SqlStatement siteFilter(const QString &search, const Site *after)
 {
     QStringList conditions;
     QVariantList args;
-    if (!search.isEmpty()) {
-        const SqlStatement holds
-            = searchCondition({QStringLiteral("s.name"), QStringLiteral("s.client_name"),
-                               QStringLiteral("s.address")},
-                              search);
-        conditions << holds.sql;
-        args << holds.args;
-    }
+    addSearchCondition(
+        conditions, args,
+        {QStringLiteral("s.name"), QStringLiteral("s.client_name"), QStringLiteral("s.address")},
+        search);
     if (after) {
         // The rank is read from the stored row rather than from the record,
         // whose status may stand for a stored name it did not know.

@@ -77,4 +77,14 @@ SqlStatement searchCondition(const QStringList &columns, const QString &search)
     return {QLatin1Char('(') + holding.join(QStringLiteral(" OR ")) + QLatin1Char(')'), args};
 }
 
+void addSearchCondition(QStringList &conditions, QVariantList &args, const QStringList &columns,
+                        const QString &search)
+{
+    if (search.isEmpty())
+        return;
+    const SqlStatement holds = searchCondition(columns, search);
+    conditions << holds.sql;
+    args << holds.args;
+}
+
 } // namespace velmor

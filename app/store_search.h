@@ -20,5 +20,9 @@ VELMOR_APP_EXPORT void addSearchFunction(const QSqlDatabase &connection);
 // case and accents aside, each typed character ("%" and "_" too) standing for
 // itself. Its values are the search, once for each column.
 VELMOR_APP_EXPORT SqlStatement searchCondition(const QStringList &columns, const QString &search);
+// Adds searchCondition to a WHERE's `conditions` and `args`; nothing for an
+// empty search, which lists everything.
+VELMOR_APP_EXPORT void addSearchCondition(QStringList &conditions, QVariantList &args,
+                                          const QStringList &columns, const QString &search);
 
 } // namespace velmor
