@@ -10,11 +10,12 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace velmor {
 
 namespace {
 
-const QString connectionName = QStringLiteral("velmor");
 
 QString readableMessage(const QString &sqliteText, const QString &statement)
 {
@@ -104,8 +105,26 @@ AppDb &AppDb::instance()
     // Never destroyed: the connection must be closed while Qt's list of
     // connections still exists, which is no longer so when statics go away.
     // closeAtExit() closes it when the application object ends.
-    static AppDb *db = new AppDb;
+    static AppDb *db = new AppDb(QStringLiteral("velmor"));
     return *db;
+}
+
+AppDb::AppDb(QString connectionName)
+    : m_connectionName(std::move(connectionName))
+{
+}
+
+AppDb::~AppDb()
+{
+    close();
+}
+
+void AppDb::withFile(const QString &path, const std::function<void(AppDb &)> &work)
+{
+    static std::atomic<quint64> opened {0};
+    AppDb db(QStringLiteral("velmor-file-%1").arg(++opened));
+    db.initFile(path);
+    work(db);
 }
 
 void AppDb::closeAtExit()
@@ -120,7 +139,6 @@ void AppDb::closeAtExit()
 void AppDb::init(const QString &directory)
 {
     close();
-    closeAtExit();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         throw DbError(QStringLiteral("Le pilote SQLite de Qt (QSQLITE) est introuvable."));
     const QString folder = directory.isEmpty()
@@ -129,7 +147,15 @@ void AppDb::init(const QString &directory)
     if (folder.isEmpty() || !QDir().mkpath(folder))
         throw DbError(
             QStringLiteral("Impossible de créer le dossier de données « %1 ».").arg(folder));
-    open(QDir(folder).filePath(QStringLiteral("velmor.db")));
+    initFile(QDir(folder).filePath(QStringLiteral("velmor.db")));
+}
+
+void AppDb::initFile(const QString &path)
+{
+    close();
+    if (this == &instance())
+        closeAtExit();
+    open(path);
     try {
         addSearchFunction(m_db);
         // The lists read every quote with its lines or every site with its
@@ -150,7 +176,7 @@ void AppDb::init(const QString &directory)
 
 void AppDb::open(const QString &path)
 {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
     if (!m_db.open()) {
         const DbError error(errorText(m_db.lastError()));
@@ -167,7 +193,7 @@ void AppDb::close()
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_path.clear();
 }

@@ -127,6 +127,9 @@ public:
     // it was, closes the connection and throws DbError. An open store is closed
     // first, so tests can move to a fresh file.
     void init(const QString &directory = {});
+    // Opens the file at `path` as init() opens velmor.db, with the same
+    // checks and upgrades.
+    void initFile(const QString &path);
     void close();
     bool isOpen() const;
     QString filePath() const;
@@ -215,9 +218,14 @@ public:
     // Deletes the quote and its lines in one transaction.
     void deleteQuote(qint64 id);
 
+    // Opens the file at `path` as the store is opened, upgrades included, on
+    // a connection of its own on the calling thread, and hands it to `work`;
+    // closed when `work` returns or throws. Throws DbError.
+    static void withFile(const QString &path, const std::function<void(AppDb &)> &work);
+
 private:
-    AppDb() = default;
-    ~AppDb() = default;
+    explicit AppDb(QString connectionName);
+    ~AppDb();
     AppDb(const AppDb &) = delete;
     AppDb &operator=(const AppDb &) = delete;
 
@@ -239,6 +247,7 @@ private:
     void transaction(const QString &beginStatement, const std::function<void()> &work);
     QSqlDatabase &connection();
 
+    const QString m_connectionName;
     QSqlDatabase m_db;
     QString m_path;
     QHash<QString, QSqlQuery> m_statements;

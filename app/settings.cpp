@@ -51,14 +51,20 @@ const Settings::Entries &Settings::defaults()
 
 void Settings::load()
 {
-    m_values.clear();
-    AppDb::instance().forEachRow(QStringLiteral("SELECT key, value FROM settings"), {},
-                                 [&](const ColumnMap &row) {
-                                     m_values.insert(row.value(QStringLiteral("key")).toString(),
-                                                     row.value(QStringLiteral("value")).toString());
-                                 });
+    m_values = storedValues(AppDb::instance());
     if (!m_values.contains(firstRunKey))
         setMany(defaults());
+}
+
+QHash<QString, QString> Settings::storedValues(RowReader &reader)
+{
+    QHash<QString, QString> values;
+    reader.forEachRow(QStringLiteral("SELECT key, value FROM settings"), {},
+                      [&](const ColumnMap &row) {
+                          values.insert(row.value(QStringLiteral("key")).toString(),
+                                        row.value(QStringLiteral("value")).toString());
+                      });
+    return values;
 }
 
 QString Settings::get(const QString &key, const QString &fallback) const

@@ -12,6 +12,8 @@
 
 namespace velmor {
 
+class RowReader;
+
 // The program's settings: every value a text, all held in memory after load()
 // and written through to the settings table at once.
 class VELMOR_APP_EXPORT Settings
@@ -28,6 +30,8 @@ public:
     // Reads the whole table into memory (replacing what was there) and seeds
     // the defaults when the first run was never completed.
     void load();
+    // Every setting stored in the file `reader` reads, as load() reads it.
+    static QHash<QString, QString> storedValues(RowReader &reader);
 
     // The stored text, or `fallback` when the key is absent (an empty stored
     // text is returned as it is).

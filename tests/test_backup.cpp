@@ -21,6 +21,7 @@
 #include <qcorotask.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 using namespace velmor;
@@ -189,6 +190,34 @@ QStringList stagedFiles(const QString &folder)
     return fileNames(folder).filter(QStringLiteral("restauration"));
 }
 
+// A folder on a small disk of its own: a tmpfs of `size` mounted for as long as
+// the object lives, where the test may mount one (as root).
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &size)
+    {
+        m_mounted = ::geteuid() == 0
+            && QProcess::execute(QStringLiteral("mount"),
+                                 {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", m_folder.path()})
+                == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder.path()});
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+};
+
 // ---- The child process killed in the middle of its work
 
 constexpr int childQuotes = 300;
@@ -260,6 +289,19 @@ private:
         return QCoro::waitFor([&]() -> QCoro::Task<QString> {
             try {
                 co_await m_service->stage(file);
+                co_return QString();
+            } catch (const std::exception &error) {
+                co_return QString::fromUtf8(error.what());
+            }
+        }());
+    }
+
+    // Why restore() failed; empty when it did not.
+    QString restoreRefusal(StagedBackup staged)
+    {
+        return QCoro::waitFor([&]() -> QCoro::Task<QString> {
+            try {
+                co_await m_service->restore(std::move(staged));
                 co_return QString();
             } catch (const std::exception &error) {
                 co_return QString::fromUtf8(error.what());
@@ -450,6 +492,9 @@ private slots:
         QTest::newRow("newer version") << "version4";
         QTest::newRow("another program's database") << "foreign";
         QTest::newRow("empty database") << "empty";
+        QTest::newRow("the program's tables, a column missing") << "column";
+        QTest::newRow("settings that cannot be read") << "settings";
+        QTest::newRow("a version-1 file without a column of version 1") << "version1";
     }
 
     void refusedFilesChangeNothing()
@@ -464,6 +509,23 @@ private slots:
         } else if (kind == "version4") {
             QFile::copy(backupOf(QStringLiteral("FUTUR"), 2), file);
             runOnFile(file, {"PRAGMA user_version = 4"});
+        } else if (kind == "column") {
+            QFile::copy(backupOf(QStringLiteral("COLONNE"), 2), file);
+            runOnFile(file, {"ALTER TABLE clients DROP COLUMN phone"});
+        } else if (kind == "settings") {
+            QFile::copy(backupOf(QStringLiteral("REGLAGES"), 2), file);
+            runOnFile(file, {"ALTER TABLE settings RENAME COLUMN value TO valeur"});
+        } else if (kind == "version1") {
+            QTemporaryDir old;
+            QFile::copy(storeFileMadeBy(
+                            old.path(),
+                            [] {
+                                storeQuotes(QStringLiteral("ANCIEN"), 2);
+                                downgradeToVersion1();
+                                AppDb::instance().execute("ALTER TABLE products DROP COLUMN unit");
+                            },
+                            m_store->folder()),
+                        file);
         } else if (kind == "foreign") {
             runOnFile(file,
                       {"CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL)",
@@ -771,6 +833,59 @@ private slots:
                  QStringList {"SECONDE-1"});
     }
 
+    // ---- A restored file that cannot be opened
+
+    void aRestoredFileThatCannotBeOpenedIsPutBack_data()
+    {
+        QTest::addColumn<bool>("putBackFails");
+
+        QTest::newRow("put back") << false;
+        QTest::newRow("putting back fails too") << true;
+    }
+
+    void aRestoredFileThatCannotBeOpenedIsPutBack()
+    {
+        QFETCH(bool, putBackFails);
+        const QString storeFile = AppDb::instance().filePath();
+        Settings::instance().set(QStringLiteral("company_name"), QStringLiteral("Actuelle"));
+        StagedBackup staged
+            = QCoro::waitFor(m_service->stage(backupOf(QStringLiteral("ABIMEE"), 2)));
+        // Damaged between its check and the restore.
+        runOnFile(staged.path(), {"DROP TABLE settings"});
+        if (putBackFails) {
+            // Where the data of before is copied back, a folder that holds a file.
+            QDir().mkpath(storeFile + ".part");
+            writeBytes(storeFile + ".part/occupe", "occupé");
+        }
+        QSignalSpy restored(m_service.get(), &BackupService::restored);
+        const QString before = QDir(BackupService::folder())
+                                   .filePath(QStringLiteral(
+                                       "avant-restauration-2026-03-05-103000.db"));
+
+        const QString refused = restoreRefusal(std::move(staged));
+        QCoreApplication::processEvents();
+
+        if (putBackFails) {
+            QCOMPARE(refused,
+                     QStringLiteral("La restauration a échoué et les données d'avant n'ont pas "
+                                    "pu être remises en place : elles sont ouvertes depuis leur "
+                                    "copie « %1 ». Enregistrez une sauvegarde avant de fermer "
+                                    "le programme.")
+                         .arg(QDir::toNativeSeparators(before)));
+            QCOMPARE(AppDb::instance().filePath(), before);
+        } else {
+            QVERIFY2(refused.startsWith("La sauvegarde n'a pas pu être ouverte (")
+                         && refused.endsWith(") : les données d'avant ont été remises en place."),
+                     qPrintable(refused));
+            QCOMPARE(AppDb::instance().filePath(), storeFile);
+        }
+        QVERIFY(AppDb::instance().isOpen());
+        QCOMPARE(quoteNumbers(), QStringList({"ACTUEL-1", "ACTUEL-2"}));
+        QCOMPARE(Settings::instance().get("company_name"), QStringLiteral("Actuelle"));
+        QCOMPARE(restored.size(), 0);
+        QCOMPARE(stagedFiles(m_store->folder()), QStringList());
+    }
+
     // ---- The picked file
 
     void changesLeftInTheLogOfAPickedFileAreRestored()
@@ -807,6 +922,44 @@ private slots:
         QCOMPARE(stagedFiles(m_store->folder()), QStringList());
     }
 
+    void aTransactionCutShortInAPickedFileIsRolledBack()
+    {
+        const QString written = backupOf(QStringLiteral("COUPURE"), 300);
+        const QString picked = outside(QStringLiteral("cle/coupure.db"));
+        QDir().mkpath(QFileInfo(picked).path());
+        const QByteArray whole = readBytes(written);
+        {
+            // A program without the log, stopped in the middle of a transaction
+            // whose pages already went to the file.
+            QSqlDatabase other
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(written);
+            QVERIFY(other.open());
+            for (const QString &sql :
+                 {"PRAGMA journal_mode = DELETE", "PRAGMA cache_size = 10", "BEGIN",
+                  "UPDATE quotes SET client_name = 'à moitié'",
+                  "UPDATE quote_items SET designation = 'à moitié'"})
+                QVERIFY2(QSqlQuery(other).exec(sql), qPrintable(sql));
+            QVERIFY(QFile::copy(written, picked));
+            QVERIFY(QFile::copy(written + "-journal", picked + "-journal"));
+            QVERIFY(QSqlQuery(other).exec("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(readBytes(picked) != whole);
+
+        restoreFrom(picked);
+
+        QCOMPARE(quoteNumbers().size(), 300);
+        QCOMPARE(TempStore::scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM quotes WHERE client_name = 'à moitié'")
+                     .toInt(),
+                 0);
+        QCOMPARE(fileNames(QFileInfo(picked).path()),
+                 QStringList({"coupure.db", "coupure.db-journal"}));
+        QCOMPARE(stagedFiles(m_store->folder()), QStringList());
+    }
+
     void aFailedStagingCopySaysWhy_data()
     {
         QTest::addColumn<QString>("fault");
@@ -838,6 +991,50 @@ private slots:
         QVERIFY2(refused.startsWith(message) && refused.size() > message.size(),
                  qPrintable(refused));
         QCOMPARE(quoteNumbers(), QStringList({"ACTUEL-1", "ACTUEL-2"}));
+    }
+
+    void aFullDiskIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("work");
+
+        QTest::newRow("a copy saved on a stick that fills up") << "save";
+        QTest::newRow("a backup staged beside a store on a full disk") << "stage";
+    }
+
+    void aFullDiskIsSaidSo()
+    {
+        QFETCH(QString, work);
+        const QString big = backupOf(QStringLiteral("GROSSE"), 600);
+        SmallDisk disk(QStringLiteral("128k"));
+        if (!disk.isMounted())
+            QSKIP("A small disk of its own needs mounting a tmpfs, as root.");
+        QVERIFY(QFileInfo(big).size() > 128 * 1024);
+
+        QString refused;
+        QStringList left;
+        if (work == "save") {
+            AppDb::instance().initFile(big);
+            refused = QCoro::waitFor([&]() -> QCoro::Task<QString> {
+                try {
+                    co_await m_service->saveCopy(QDir(disk.path()).filePath("copie.db"));
+                    co_return QString();
+                } catch (const std::exception &error) {
+                    co_return QString::fromUtf8(error.what());
+                }
+            }());
+            left = fileNames(disk.path());
+            QCOMPARE(quoteNumbers().size(), 600);
+        } else {
+            AppDb::instance().init(disk.path());
+            storeQuotes(QStringLiteral("PETITE"), 1);
+            refused = stageRefusal(big);
+            left = stagedFiles(disk.path());
+            QCOMPARE(quoteNumbers(), QStringList {"PETITE-1"});
+        }
+        AppDb::instance().init(m_store->folder());
+
+        QCOMPARE(refused, QStringLiteral("Copie impossible : espace disque insuffisant."));
+        QCOMPARE(left, QStringList());
     }
 
     void sectionOpensTheFolderOfTheCopies_data()

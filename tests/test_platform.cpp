@@ -1,4 +1,5 @@
 #include "document_printer.h"
+#include "file_dialog.h"
 #include "file_picker.h"
 #include "link_opener.h"
 #include "pdf_pages.h"
@@ -21,6 +22,7 @@
 #include <qcorotask.h>
 
 using namespace velmor;
+using velmor::test::shownFileDialog;
 
 namespace {
 
@@ -109,16 +111,6 @@ QByteArray encoded(const QImage &image, const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
-}
-
-// The file dialog shown, once it is.
-QFileDialog *shownFileDialog()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
 }
 
 QByteArray pdfWithPages(int pages)

@@ -1,5 +1,8 @@
 #include "app_window.h"
 #include "background_work.h"
+#include "backup_service.h"
+#include "clock.h"
+#include "file_dialog.h"
 #include "qml_ui.h"
 #include "startup.h"
 
@@ -7,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QQmlContext>
@@ -16,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <qcorotask.h>
@@ -342,6 +347,32 @@ private slots:
         QObject *toast = app.find(QStringLiteral("toast"));
         QCOMPARE(toast->property("text").toString(), QStringLiteral("Second"));
         QVERIFY(toast->property("visible").toBool());
+    }
+
+    // A copy started on the settings page and finished once the person has
+    // gone to another page is still told.
+    void backupOutcomeIsToldWhicheverPageIsShown()
+    {
+        AppWindow app;
+        app.showAndWaitForFrame();
+        // The daily copy first, which has the turn meanwhile.
+        QTRY_VERIFY(app.application()->backgroundWork()->isFinished());
+        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 5)));
+        QPointer<QQuickItem> settings = currentPage(app);
+        QVERIFY(QMetaObject::invokeMethod(app.find(QStringLiteral("saveBackupButton")), "clicked"));
+        QTRY_VERIFY(shownFileDialog());
+
+        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 0)));
+        QTRY_VERIFY(!settings);
+        QTemporaryDir stick;
+        shownFileDialog()->setDirectory(stick.path());
+        static_cast<QDialog *>(shownFileDialog())->accept();
+
+        QObject *toast = app.find(QStringLiteral("toast"));
+        QTRY_COMPARE(toast->property("text").toString(), QStringLiteral("Sauvegarde enregistrée."));
+        QVERIFY(toast->property("visible").toBool());
+        QCOMPARE(QDir(stick.path()).entryList(QDir::Files),
+                 QStringList {BackupService::suggestedName(Clock::now().date())});
     }
 
     void confirmThroughTheShell_data()

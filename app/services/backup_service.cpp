@@ -1,5 +1,7 @@
 #include "backup_service.h"
 
+#include "backup_check.h"
+#include "backup_files.h"
 #include "clock.h"
 #include "db.h"
 #include "format.h"
@@ -11,33 +13,17 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
-#include <atomic>
 #include <tuple>
 
-#include <filesystem>
-#include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace velmor {
+
+using namespace backup;
 
 namespace {
 
 const QString copiesFolderName = QStringLiteral("sauvegardes");
-const QString partialSuffix = QStringLiteral(".part");
-
-const QString diskFull = QStringLiteral("Copie impossible : espace disque insuffisant.");
 
 // The names of the copies the program writes and rotates. The first group is
 // the moment the copy was written; a pre-restore copy may carry a counter
@@ -99,53 +85,6 @@ QFileInfoList copiesNewestFirst(const QString &folder, const QRegularExpression 
     return files;
 }
 
-std::runtime_error failure(const QString &text)
-{
-    return std::runtime_error(text.toStdString());
-}
-
-std::filesystem::path nativePath(const QString &path)
-{
-    return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
-}
-
-// A renamed file must be on the disk before its new name is: otherwise a
-// power cut after the rename can leave a complete-looking name on a file
-// whose content never reached the disk.
-void syncToDisk(const QString &path)
-{
-    QFile file(path);
-    bool synced = file.open(QIODevice::ReadWrite);
-#ifdef Q_OS_WIN
-    synced
-        = synced && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))) != 0;
-#else
-    synced = synced && ::fsync(file.handle()) == 0;
-#endif
-    if (!synced)
-        throw failure(QStringLiteral("Impossible d'écrire « %1 » sur le disque : %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
-}
-
-// `from` takes the name `to` in one step, replacing any file there.
-void replaceFile(const QString &from, const QString &to)
-{
-    std::error_code error;
-    std::filesystem::rename(nativePath(from), nativePath(to), error);
-    if (error)
-        throw failure(
-            QStringLiteral("Impossible de remplacer « %1 » : %2")
-                .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(error.message())));
-}
-
-// A database file and the files SQLite keeps beside it.
-void removeWithCompanions(const QString &path)
-{
-    for (const QString &suffix :
-         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        QFile::remove(path + suffix);
-}
-
 // The copies that a crash interrupted: the name shows they were never
 // complete. Removed before a copy starts, whose room on the disk they take.
 void removeInterruptedCopies(const QString &folder)
@@ -170,131 +109,62 @@ void keepNewest(const QFileInfoList &copies)
         QFile::remove(copies.at(i).filePath());
 }
 
-QVariant firstValue(RowReader &reader, const QString &sql)
-{
-    QVariant value;
-    bool first = true;
-    reader.forEachRow(sql, {}, [&](const ColumnMap &row) {
-        if (first && !row.isEmpty())
-            value = row.begin()->second;
-        first = false;
-    });
-    return value;
-}
-
-int rowCount(RowReader &reader, const QString &table)
-{
-    return firstValue(reader, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
-}
-
-// The tables every file of `version` holds.
-QStringList requiredTables(int version)
-{
-    QStringList tables
-        = {QStringLiteral("settings"), QStringLiteral("products"), QStringLiteral("clients"),
-           QStringLiteral("quotes"), QStringLiteral("quote_items")};
-    if (version >= 3)
-        tables << QStringLiteral("sites") << QStringLiteral("site_expenses")
-               << QStringLiteral("site_tasks") << QStringLiteral("site_reports");
-    return tables;
-}
-
-QSet<QString> tablesOf(RowReader &reader)
-{
-    QSet<QString> tables;
-    reader.forEachRow(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {},
-        [&](const ColumnMap &row) { tables.insert(row.value(QStringLiteral("name")).toString()); });
-    return tables;
-}
-
-BackupContents contentsOf(RowReader &reader)
-{
-    if (firstValue(reader, QStringLiteral("PRAGMA integrity_check")).toString()
-        != QLatin1String("ok"))
-        throw BackupRefused();
-    const int version = firstValue(reader, QStringLiteral("PRAGMA user_version")).toInt();
-    if (version < 1 || version > AppDb::schemaVersion)
-        throw BackupRefused();
-    const QSet<QString> tables = tablesOf(reader);
-    for (const QString &table : requiredTables(version)) {
-        if (!tables.contains(table))
-            throw BackupRefused();
-    }
-    BackupContents contents;
-    contents.quotes = rowCount(reader, QStringLiteral("quotes"));
-    contents.clients = rowCount(reader, QStringLiteral("clients"));
-    if (tables.contains(QStringLiteral("sites")))
-        contents.sites = rowCount(reader, QStringLiteral("sites"));
-    return contents;
-}
-
 // Where a backup waits, beside the store, between its check and the restore.
 QString stagingPath()
 {
     return AppDb::instance().filePath() + QStringLiteral(".restauration");
 }
 
-// SQLite's write-ahead log: changes made to a database and not yet folded into
-// its file.
-const QString logSuffix = QStringLiteral("-wal");
-
-std::runtime_error copyFailure(const std::error_code &error)
+// Opens `file` as the program's store and reads its settings.
+void openStore(const QString &file)
 {
-    if (error == std::errc::no_space_on_device)
-        return failure(diskFull);
-    return failure(
-        QStringLiteral("Copie impossible : %1").arg(QString::fromLocal8Bit(error.message())));
+    AppDb::instance().initFile(file);
+    Settings::instance().load();
 }
 
-// Copies `from` to `to`, telling apart a file that cannot be read from a copy
-// that cannot be written.
-void copyFile(const QString &from, const QString &to)
+// After a restore that failed, the store opens again on its own file, or, when
+// that cannot be opened, on the copy of the data it held before the restore.
+// Throws the sentence that says so in that case, or that nothing opens.
+void reopenAfterFailure(const QString &storeFile, const QString &before)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw failure(
-            QStringLiteral("Ce fichier ne peut pas être lu : %1").arg(source.errorString()));
-    source.close();
-    std::error_code error;
-    std::filesystem::copy_file(nativePath(from), nativePath(to),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        throw copyFailure(error);
-}
-
-// Folds the log beside `file` into it, through a connection that may write
-// (a read-only one ignores a log without its index), and leaves the file
-// standing alone. Throws BackupRefused when SQLite cannot read it.
-void foldPendingChanges(const QString &file)
-{
-    static std::atomic<quint64> connections {0};
-    const QString name = QStringLiteral("velmor-backup-%1").arg(++connections);
-    QString fault;
-    bool full = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        QSqlQuery statement(db);
-        // The first read opens the log.
-        if (!db.open())
-            fault = db.lastError().nativeErrorCode();
-        else if (!statement.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))
-                 || !statement.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
-            fault = statement.lastError().nativeErrorCode();
-        // SQLITE_FULL
-        full = fault == QLatin1String("13");
-        statement.finish();
-        db.close();
+    QString reason;
+    try {
+        openStore(storeFile);
+        return;
+    } catch (const std::exception &error) {
+        reason = refusalReason(error);
     }
-    QSqlDatabase::removeDatabase(name);
-    if (full)
-        throw failure(diskFull);
-    if (!fault.isEmpty())
-        throw BackupRefused();
-    // Closing the last connection removes the log once it is folded in.
-    if (QFileInfo(file + logSuffix).size() > 0)
-        throw BackupRefused();
+    try {
+        openStore(before);
+    } catch (const std::exception &) {
+        throw failure(QStringLiteral("La base de données n'a pas pu être rouverte : %1").arg(reason));
+    }
+    throw failure(QStringLiteral("La restauration a échoué et les données d'avant n'ont pas pu "
+                                 "être remises en place : elles sont ouvertes depuis leur copie "
+                                 "« %1 ». Enregistrez une sauvegarde avant de fermer le programme.")
+                      .arg(QDir::toNativeSeparators(before)));
+}
+
+// The restored file could not be opened: the data it replaced comes back from
+// its copy. The store is closed before its file is replaced, which Windows
+// refuses for an open file.
+void putBack(const QString &before, const QString &storeFile)
+{
+    AppDb::instance().close();
+    const QString partial = storeFile + partialSuffix;
+    try {
+        // A log left beside the file would be replayed into the one put back.
+        if (QFileInfo(storeFile + logSuffix).size() > 0)
+            throw failure(QStringLiteral("La base de données est en cours de lecture."));
+        QFile::remove(partial);
+        copyFile(before, partial);
+        syncToDisk(partial);
+        replaceFile(partial, storeFile);
+    } catch (const std::exception &) {
+        // The store's file stays as it is; the copy is opened in its place.
+        QFile::remove(partial);
+    }
+    reopenAfterFailure(storeFile, before);
 }
 
 } // namespace
@@ -422,6 +292,11 @@ void BackupService::writeCopy(const QString &source, const QString &target)
         }
         syncToDisk(partial);
         replaceFile(partial, target);
+    } catch (const DbError &error) {
+        QFile::remove(partial);
+        if (isDiskFull(error))
+            throw failure(diskFull);
+        throw;
     } catch (...) {
         // Cleared away; the failure goes on to the caller.
         QFile::remove(partial);
@@ -523,22 +398,27 @@ QCoro::Task<StagedBackup> BackupService::stage(QString file)
     co_await runOnWorker([&] {
         removeWithCompanions(staging);
         try {
-            // The file comes with the log SQLite may have left beside it (a
-            // program that stopped before folding its last changes in), which
-            // is folded into the copy: the picked file itself is left as it is.
+            // The file comes with what SQLite may have left beside it: the log
+            // of changes a program stopped before folding in, which is folded
+            // into the copy, or the journal of a transaction cut short, which
+            // SQLite rolls back. The picked file itself is left as it is.
             copyFile(file, staging);
-            if (QFileInfo::exists(file + logSuffix))
-                copyFile(file + logSuffix, staging + logSuffix);
+            for (const QString &suffix : {logSuffix, journalSuffix}) {
+                if (QFileInfo::exists(file + suffix))
+                    copyFile(file + suffix, staging + suffix);
+            }
             // A copy from a read-only medium is read-only; the store must not be.
-            for (const QString &copied : {staging, staging + logSuffix}) {
+            for (const QString &suffix : {QString(), logSuffix, journalSuffix}) {
+                const QString copied = staging + suffix;
                 if (QFileInfo::exists(copied))
                     QFile::setPermissions(copied, QFile::permissions(copied) | QFile::WriteOwner);
             }
             foldPendingChanges(staging);
             contents = inspect(staging);
-            // The check may leave SQLite's companion files; the copy stands alone.
-            QFile::remove(staging + logSuffix);
-            QFile::remove(staging + QStringLiteral("-shm"));
+            openAsTheStore(staging);
+            // The checks may leave SQLite's companion files; the copy stands alone.
+            for (const QString &suffix : {logSuffix, journalSuffix, QStringLiteral("-shm")})
+                QFile::remove(staging + suffix);
             syncToDisk(staging);
         } catch (...) {
             removeWithCompanions(staging);
@@ -551,9 +431,7 @@ QCoro::Task<StagedBackup> BackupService::stage(QString file)
 
 QCoro::Task<> BackupService::restore(StagedBackup backup)
 {
-    AppDb &db = AppDb::instance();
-    const QString storeFile = db.filePath();
-    const QString dataFolder = QFileInfo(storeFile).absolutePath();
+    const QString storeFile = AppDb::instance().filePath();
     const QString copies = folder();
     QString before;
     co_await runOnWorker([&] {
@@ -564,35 +442,27 @@ QCoro::Task<> BackupService::restore(StagedBackup backup)
         keepNewest(beforeRestoreCopies(copies));
     });
 
-    db.close();
+    AppDb::instance().close();
     try {
         // Closing the last connection folds the log into the file and removes
         // it. A log still there belongs to a reader at work, and would be
         // replayed into the restored file: the store stays as it is.
-        if (QFileInfo(storeFile + QStringLiteral("-wal")).size() > 0)
+        if (QFileInfo(storeFile + logSuffix).size() > 0)
             throw failure(QStringLiteral(
                 "La base de données est en cours de lecture ; réessayez dans un instant."));
         replaceFile(backup.path(), storeFile);
         backup.release();
-    } catch (const std::exception &) {
-        db.init(dataFolder);
+    } catch (...) {
+        reopenAfterFailure(storeFile, before);
         throw;
     }
     try {
-        db.init(dataFolder);
-        Settings::instance().load();
-    } catch (const std::exception &) {
-        // The restored file could not be opened or upgraded: the previous
-        // data comes back, and the person learns why.
-        const QString partial = storeFile + partialSuffix;
-        QFile::remove(partial);
-        if (QFile::copy(before, partial)) {
-            syncToDisk(partial);
-            replaceFile(partial, storeFile);
-        }
-        db.init(dataFolder);
-        Settings::instance().load();
-        throw;
+        openStore(storeFile);
+    } catch (const std::exception &error) {
+        putBack(before, storeFile);
+        throw failure(QStringLiteral("La sauvegarde n'a pas pu être ouverte (%1) : les données "
+                                     "d'avant ont été remises en place.")
+                          .arg(refusalReason(error)));
     }
     // From the event loop: what shows the data is remade after the caller
     // of the restore has had its turn (its page goes with the old data).

@@ -134,17 +134,18 @@ public:
     // A copy of the store at `target`. Throws on failure.
     QCoro::Task<> saveCopy(QString target);
     // Copies `file`, with the changes SQLite still keeps beside it, beside
-    // the store, folds them in and checks the copy. Throws BackupRefused
-    // when it is not a readable backup, and tells a file that cannot be read
-    // or copied apart; nothing else changes.
+    // the store, folds them in, checks the copy and opens it as the store is
+    // opened. Throws BackupRefused when it is not a backup the program can
+    // use, and tells a file that cannot be read or copied apart; nothing else
+    // changes.
     QCoro::Task<StagedBackup> stage(QString file);
     // Replaces the store by `backup`: a copy of the current file goes to the
     // folder of the copies first, under a name of its own (the keptCopies
     // newest are kept), then the file is swapped in one rename and
     // opened again with its upgrades, and the settings are read again. When
-    // the restored file cannot be opened the previous one is put back. Once
-    // the new data is in place, restored() follows from the event loop.
-    // Throws on failure.
+    // the restored file cannot be opened the previous one is put back; the
+    // store is open again on a whole file whatever fails. Once the new data
+    // is in place, restored() follows from the event loop. Throws on failure.
     QCoro::Task<> restore(StagedBackup backup);
 
 signals:
