@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <qcorosignal.h>
 #include <qcorotask.h>
 
 #include <memory>
@@ -41,6 +42,37 @@ public:
 private:
     QTemporaryDir m_root;
     QString m_documents = m_root.filePath("Documents");
+};
+
+// A scripted Ui whose pages (the preview, the share, an opened page such as
+// the signature pad) stay open until the test closes them.
+class HeldUi : public FakeUi
+{
+    Q_OBJECT
+public:
+    using FakeUi::FakeUi;
+
+    void closePages() { emit pagesClosed(); }
+
+    QCoro::Task<> preview(const QString &title, const QByteArray &pdf,
+                          const QString &fileName) override
+    {
+        co_await qCoro(this, &HeldUi::pagesClosed);
+        co_await FakeUi::preview(title, pdf, fileName);
+    }
+    QCoro::Task<> share(const QByteArray &bytes, const QString &fileName) override
+    {
+        co_await qCoro(this, &HeldUi::pagesClosed);
+        co_await FakeUi::share(bytes, fileName);
+    }
+    QCoro::Task<QVariant> open(const QString &component, const QVariantMap &properties) override
+    {
+        co_await qCoro(this, &HeldUi::pagesClosed);
+        co_return co_await FakeUi::open(component, properties);
+    }
+
+signals:
+    void pagesClosed();
 };
 
 } // namespace
@@ -547,6 +579,52 @@ private slots:
         QVERIFY(!m_ui->toasts[0].isEmpty());
         QVERIFY(m_ui->shares.isEmpty());
         QCOMPARE(stored(*controller->quote().id).status, QuoteStatus::draft);
+    }
+
+    // An editor closed while a page it opened is still shown (with the
+    // window) is left alone when that page closes: nothing more is said,
+    // stored or marked.
+    void anEditorClosedMeanwhileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shareError");
+        QTest::addColumn<int>("storedQuotes");
+        QTest::newRow("preview") << "preview"
+                                 << "" << 1;
+        QTest::newRow("share") << "share"
+                               << "" << 1;
+        QTest::newRow("failed share") << "share"
+                                      << "Le partage a échoué." << 1;
+        QTest::newRow("client signature") << "sign"
+                                          << "" << 0;
+    }
+
+    void anEditorClosedMeanwhileIsLeftAlone()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, shareError);
+        QFETCH(int, storedQuotes);
+        HeldUi ui;
+        ui.shareError = shareError;
+        ui.chooseAnswers << 0; // the quote, which a share would mark as sent
+        ui.openAnswers["SignatureScreen"] << QByteArray("\x89PNG");
+        auto controller = std::make_unique<QuoteEditController>();
+        controller->setUi(&ui);
+        controller->setStandardDirs(m_dirs.get());
+        controller->load({});
+        QCoro::Task<> task = action == "preview" ? controller->preview()
+            : action == "share"                  ? controller->share()
+                                                 : controller->clientSign();
+        controller.reset();
+        ui.closePages();
+        QCoro::waitFor(std::move(task));
+        QVERIFY(ui.toasts.isEmpty());
+        const auto quotes = AppDb::instance().quotes();
+        QCOMPARE(quotes.size(), storedQuotes);
+        for (const auto &[quote, total] : quotes) {
+            QCOMPARE(quote.status, QuoteStatus::draft);
+            QCOMPARE(quote.clientSignature, "");
+        }
     }
 
     // Lines.

@@ -4,17 +4,10 @@
 #include "currencies.h"
 #include "db.h"
 #include "format.h"
-#include "links.h"
-#include "maker_contacts.h"
 #include "pdf_service.h"
-#include "quote_follow_ups.h"
 #include "settings.h"
-#include "site_db.h"
-#include "standard_dirs.h"
 #include "store_reader.h"
 #include "stored_image.h"
-
-#include <exception>
 
 namespace velmor {
 
@@ -28,39 +21,22 @@ std::optional<int> daysOf(const QString &text)
     return text.trimmed().isEmpty() ? 30 : parseCount(text);
 }
 
-// The Material icon of each kind of document, in the sheet that asks for one.
-QString iconOf(DocType type)
-{
-    switch (type) {
-    case DocType::proforma:
-        return QStringLiteral("receipt_long");
-    case DocType::purchaseOrder:
-        return QStringLiteral("shopping_cart");
-    case DocType::deliveryNote:
-        return QStringLiteral("local_shipping");
-    case DocType::quote:
-        break;
-    }
-    return QStringLiteral("description");
-}
-
-const StandardDirs &systemDirs()
-{
-    static const QtStandardDirs dirs;
-    return dirs;
-}
-
 } // namespace
 
 QuoteEditController::QuoteEditController(QObject *parent)
     : QObject(parent)
-    , m_dirs(&systemDirs())
     , m_lines(m_quote, this)
     , m_suggestions(
           m_catalog,
           [this](const Product &product) { return money(priceIn(product), m_quote.currency); },
           this)
     , m_totals(m_quote, m_lines, this)
+    , m_documents({.offered = {docTypes.begin(), docTypes.end()},
+                   .prepare = [this] { return saveBeforeAction(); },
+                   .make = [this](DocType type) { return document(type); },
+                   .shared = [this](DocType type) { documentShared(type); }},
+                  this)
+    , m_followUps(*this)
 {
     connect(&m_lines, &QuoteLinesModel::edited, this, &QuoteEditController::changed);
     connect(&m_lines, &QuoteLinesModel::designationEdited, &m_suggestions,
@@ -73,6 +49,7 @@ void QuoteEditController::setUi(Ui *ui)
     if (m_ui == ui)
         return;
     m_ui = ui;
+    m_documents.setUi(ui);
     emit uiChanged();
 }
 
@@ -312,6 +289,13 @@ bool QuoteEditController::saveBeforeAction()
     return !refusal;
 }
 
+void QuoteEditController::advanceTo(QuoteStatus status)
+{
+    m_quote.status = status;
+    save(true);
+    emit quoteChanged();
+}
+
 void QuoteEditController::leave()
 {
     if (!m_dirty) {
@@ -323,17 +307,6 @@ void QuoteEditController::leave()
         m_ui->toast(*refusal);
     else if (save(true))
         emit closeRequested();
-}
-
-QCoro::Task<std::optional<DocType>> QuoteEditController::pickDocType(const QString &title)
-{
-    QList<SheetOption> options;
-    for (DocType type : docTypes)
-        options << SheetOption {label(type), iconOf(type)};
-    const std::optional<int> choice = co_await m_ui->choose(options, title);
-    if (!choice || *choice < 0 || *choice >= int(docTypes.size()))
-        co_return std::nullopt;
-    co_return docTypes.at(*choice);
 }
 
 QCoro::Task<> QuoteEditController::pickClient()
@@ -364,52 +337,16 @@ QCoro::Task<> QuoteEditController::pickClient()
     emit quoteChanged();
 }
 
-QCoro::Task<> QuoteEditController::preview()
+DocumentFile QuoteEditController::document(DocType type) const
 {
-    QPointer self(this);
-    const QString title = QStringLiteral("Aperçu / impression");
-    const std::optional<DocType> type = co_await pickDocType(title);
-    if (self && type)
-        co_await makeDocument(*type, false);
+    return {PdfService::build(m_quote, type), PdfService::fileName(m_quote, type),
+            label(type) + QLatin1Char(' ') + PdfService::docNumber(m_quote, type)};
 }
 
-QCoro::Task<> QuoteEditController::share()
+void QuoteEditController::documentShared(DocType type)
 {
-    QPointer self(this);
-    const QString title = QStringLiteral("Envoyer (WhatsApp, e-mail…)");
-    const std::optional<DocType> type = co_await pickDocType(title);
-    if (self && type)
-        co_await makeDocument(*type, true);
-}
-
-QCoro::Task<> QuoteEditController::makeDocument(DocType type, bool send)
-{
-    if (!saveBeforeAction())
-        co_return;
-    QPointer self(this);
-    try {
-        const QByteArray pdf = PdfService::build(m_quote, type);
-        const QString fileName = PdfService::fileName(m_quote, type);
-        if (send) {
-            PdfService::saveToFile(fileName, pdf, *m_dirs);
-            co_await m_ui->share(pdf, fileName);
-        } else {
-            const QString title
-                = label(type) + QLatin1Char(' ') + PdfService::docNumber(m_quote, type);
-            co_await m_ui->preview(title, pdf, fileName);
-        }
-    } catch (const std::exception &error) {
-        // Nothing else changes: the quiet save stays done, a draft stays a draft.
-        if (self)
-            m_ui->toast(QString::fromUtf8(error.what()));
-        co_return;
-    }
-    // Handing a quote to the client is what makes it sent; other documents do not.
-    if (self && send && type == DocType::quote && m_quote.status == QuoteStatus::draft) {
-        m_quote.status = QuoteStatus::sent;
-        save(true);
-        emit quoteChanged();
-    }
+    if (type == DocType::quote && m_quote.status == QuoteStatus::draft)
+        advanceTo(QuoteStatus::sent);
 }
 
 void QuoteEditController::addLine()
@@ -548,62 +485,16 @@ QCoro::Task<> QuoteEditController::otherCurrency()
         co_await changeCurrency(code);
 }
 
+void QuoteEditController::setClientSignature(const QString &base64)
+{
+    m_quote.clientSignature = base64;
+    changed();
+    emit quoteChanged();
+}
+
 void QuoteEditController::removeSignature()
 {
-    m_quote.clientSignature.clear();
-    changed();
-    emit quoteChanged();
-}
-
-QCoro::Task<> QuoteEditController::createSite()
-{
-    if (!saveBeforeAction())
-        co_return;
-    Site site = siteFrom(m_quote);
-    try {
-        SiteDb::instance().saveSite(site);
-    } catch (const DbError &error) {
-        m_ui->toast(refusalReason(error));
-        co_return;
-    }
-    if (m_quote.status != QuoteStatus::accepted) {
-        m_quote.status = QuoteStatus::accepted;
-        save(true);
-        emit quoteChanged();
-    }
-    m_ui->toast(QStringLiteral("Chantier créé. Budget : ") + money(site.budget, site.currency)
-                + QStringLiteral("."));
-    const QVariantMap detail {{QStringLiteral("siteId"), *site.id}};
-    co_await m_ui->open(QStringLiteral("SiteDetailScreen"), detail);
-}
-
-QCoro::Task<> QuoteEditController::orderFromMaker()
-{
-    readFields();
-    const QString message = orderMessage(m_quote);
-    if (message.isEmpty()) {
-        m_ui->toast(QStringLiteral("Aucun produit du catalogue ZELMAQ dans ce devis."));
-        co_return;
-    }
-    if (!m_ui->openLink(whatsAppLink(MakerContacts::configured().salesNumber, message)))
-        m_ui->toast(QStringLiteral("Impossible d'ouvrir WhatsApp."));
-}
-
-QCoro::Task<> QuoteEditController::clientSign()
-{
-    QPointer self(this);
-    const QVariantMap pad {{QStringLiteral("title"), QStringLiteral("Signature du client")}};
-    const QVariant drawn = co_await m_ui->open(QStringLiteral("SignatureScreen"), pad);
-    if (!self)
-        co_return;
-    const QByteArray png = drawn.toByteArray();
-    if (png.isEmpty())
-        co_return;
-    m_quote.clientSignature = QString::fromLatin1(png.toBase64());
-    changed();
-    emit quoteChanged();
-    if (saveBeforeAction())
-        m_ui->toast(QStringLiteral("Signature du client ajoutée."));
+    setClientSignature({});
 }
 
 void QuoteEditController::start(const QVariant &quoteId, const QVariant &duplicateOf)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "document_actions.h"
 #include "main.h"
 #include "models.h"
 #include "product_search.h"
 #include "product_suggestions.h"
+#include "quote_follow_ups.h"
 #include "quote_lines_model.h"
 #include "quote_totals.h"
 #include "ui.h"
@@ -71,7 +73,7 @@ public:
     const Quote &quote() const { return m_quote; }
     // Where the copies of sent documents go: the user's folders unless a test
     // hands in others.
-    void setStandardDirs(const StandardDirs *dirs) { m_dirs = dirs; }
+    void setStandardDirs(const StandardDirs *dirs) { m_documents.setStandardDirs(dirs); }
 
     QString companyName() const;
     QString logo() const { return m_logo; }
@@ -119,14 +121,22 @@ public:
     // document, a signature): the store's reason is said when it refuses,
     // since the action then does not happen.
     bool saveBeforeAction();
+    // The quote moves on to `status` by what was done with it (sent,
+    // accepted) and is stored at once, quietly.
+    void advanceTo(QuoteStatus status);
     // Leaves the editor, storing unsaved changes first; stays open when that fails.
     Q_INVOKABLE void leave();
 
-    // The kind of document wanted, asked in a sheet titled `title`.
-    QCoro::Task<std::optional<DocType>> pickDocType(const QString &title);
+    // The documents of the quote (DocumentActions): the kind wanted, asked in
+    // a sheet titled `title`; its preview; its copy handed over to share.
+    QCoro::Task<std::optional<DocType>> pickDocType(const QString &title)
+    {
+        return m_documents.pick(title);
+    }
+    QCoro::Task<> preview() { return m_documents.preview(); }
+    QCoro::Task<> share() { return m_documents.share(); }
+
     QCoro::Task<> pickClient();
-    QCoro::Task<> preview();
-    QCoro::Task<> share();
 
     // The lines.
     Q_INVOKABLE void addLine();
@@ -145,14 +155,14 @@ public:
     QCoro::Task<> changeCurrency(const QString &code);
     QCoro::Task<> otherCurrency();
 
+    // The client's signature (Base64 PNG), empty for none.
+    void setClientSignature(const QString &base64);
     Q_INVOKABLE void removeSignature();
 
-    // What carries the quote beyond the editor: a job site made from it (the
-    // quote becomes accepted, the site's page opens), an order of the maker's
-    // articles by WhatsApp, the client's signature stored at once.
-    QCoro::Task<> createSite();
-    QCoro::Task<> orderFromMaker();
-    QCoro::Task<> clientSign();
+    // What carries the quote beyond the editor (QuoteFollowUps).
+    QCoro::Task<> createSite() { return m_followUps.createSite(); }
+    QCoro::Task<> orderFromMaker() { return m_followUps.orderFromMaker(); }
+    QCoro::Task<> clientSign() { return m_followUps.clientSign(); }
 
     // Gestures of the view.
     Q_INVOKABLE void start(const QVariant &quoteId, const QVariant &duplicateOf);
@@ -193,11 +203,12 @@ private:
     // What to tell the person while a line or a value of the totals cannot be
     // read: nothing is stored or converted until it is mended.
     std::optional<QString> unreadableNumber() const;
-    QCoro::Task<> makeDocument(DocType type, bool send);
+    DocumentFile document(DocType type) const;
+    // Handing a quote to the client is what makes it sent; other documents do not.
+    void documentShared(DocType type);
     QCoro::Task<> readArticles();
 
     QPointer<Ui> m_ui;
-    const StandardDirs *m_dirs;
     Quote m_quote;
     bool m_loaded = false;
     bool m_articlesRequested = false;
@@ -211,6 +222,8 @@ private:
     QuoteLinesModel m_lines;
     ProductSuggestions m_suggestions;
     QuoteTotals m_totals;
+    DocumentActions m_documents;
+    QuoteFollowUps m_followUps;
 };
 
 } // namespace velmor

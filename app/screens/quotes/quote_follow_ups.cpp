@@ -1,8 +1,14 @@
 #include "quote_follow_ups.h"
 
 #include "clock.h"
+#include "db.h"
 #include "format.h"
+#include "links.h"
+#include "maker_contacts.h"
+#include "quote_edit_screen.h"
+#include "site_db.h"
 
+#include <QPointer>
 #include <QStringList>
 
 namespace velmor {
@@ -53,6 +59,55 @@ QString orderMessage(const Quote &quote)
     lines << QStringLiteral(
         "Merci de me confirmer la disponibilité, le prix et le délai de livraison.");
     return lines.join(QLatin1Char('\n'));
+}
+
+QCoro::Task<> QuoteFollowUps::createSite()
+{
+    if (!m_editor.saveBeforeAction())
+        co_return;
+    Ui *ui = m_editor.ui();
+    Site site = siteFrom(m_editor.quote());
+    try {
+        SiteDb::instance().saveSite(site);
+    } catch (const DbError &error) {
+        ui->toast(refusalReason(error));
+        co_return;
+    }
+    if (m_editor.quote().status != QuoteStatus::accepted)
+        m_editor.advanceTo(QuoteStatus::accepted);
+    ui->toast(QStringLiteral("Chantier créé. Budget : ") + money(site.budget, site.currency)
+              + QStringLiteral("."));
+    const QVariantMap detail {{QStringLiteral("siteId"), *site.id}};
+    co_await ui->open(QStringLiteral("SiteDetailScreen"), detail);
+}
+
+QCoro::Task<> QuoteFollowUps::orderFromMaker()
+{
+    m_editor.readFields();
+    const QString message = orderMessage(m_editor.quote());
+    Ui *ui = m_editor.ui();
+    if (message.isEmpty()) {
+        ui->toast(QStringLiteral("Aucun produit du catalogue ZELMAQ dans ce devis."));
+        co_return;
+    }
+    if (!ui->openLink(whatsAppLink(MakerContacts::configured().salesNumber, message)))
+        ui->toast(QStringLiteral("Impossible d'ouvrir WhatsApp."));
+}
+
+QCoro::Task<> QuoteFollowUps::clientSign()
+{
+    // The editor, and these follow-ups with it, may be gone once the pad closes.
+    QPointer editor(&m_editor);
+    const QVariantMap pad {{QStringLiteral("title"), QStringLiteral("Signature du client")}};
+    const QVariant drawn = co_await editor->ui()->open(QStringLiteral("SignatureScreen"), pad);
+    if (!editor)
+        co_return;
+    const QByteArray png = drawn.toByteArray();
+    if (png.isEmpty())
+        co_return;
+    editor->setClientSignature(QString::fromLatin1(png.toBase64()));
+    if (editor->saveBeforeAction())
+        editor->ui()->toast(QStringLiteral("Signature du client ajoutée."));
 }
 
 } // namespace velmor

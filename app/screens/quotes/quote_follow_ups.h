@@ -5,8 +5,11 @@
 #include "models_site.h"
 
 #include <QString>
+#include <qcorotask.h>
 
 namespace velmor {
+
+class QuoteEditController;
 
 // The job site made from `quote`: named by its subject (else after the
 // client, else after the number), planned, starting now, with the quote's
@@ -18,5 +21,26 @@ VELMOR_APP_EXPORT Site siteFrom(const Quote &quote);
 // there is one, and the request for availability, price and delivery time.
 // Empty when no line comes from the maker's catalogue.
 VELMOR_APP_EXPORT QString orderMessage(const Quote &quote);
+
+// What carries the quote of an editor beyond it: a job site made from it (the
+// quote becomes accepted, the site's page opens), an order of the maker's
+// articles by WhatsApp, the client's signature stored at once. Each takes the
+// quote as the editor holds it and talks to the person through the editor's Ui.
+// Lives as long as its editor.
+class QuoteFollowUps
+{
+public:
+    explicit QuoteFollowUps(QuoteEditController &editor)
+        : m_editor(editor)
+    {
+    }
+
+    QCoro::Task<> createSite();
+    QCoro::Task<> orderFromMaker();
+    QCoro::Task<> clientSign();
+
+private:
+    QuoteEditController &m_editor;
+};
 
 } // namespace velmor
