@@ -1,6 +1,7 @@
 #include "db.h"
 
 #include "column_read.h"
+#include "invoice_db.h"
 #include "site_db.h"
 #include "store_search.h"
 
@@ -168,6 +169,7 @@ void AppDb::initFile(const QString &path)
         // is still on the disk when it returns.
         execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         migrate();
+        migrateAddedTables();
     } catch (const DbError &) {
         close();
         throw;
@@ -228,6 +230,30 @@ void AppDb::migrate()
         // Read again under the lock: another process may have upgraded meanwhile.
         runSteps(userVersion());
         execute(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+    });
+}
+
+int AppDb::addedVersion()
+{
+    const QList<ColumnMap> rows = query(QStringLiteral("SELECT version FROM added_tables"));
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("version")).toInt();
+}
+
+void AppDb::migrateAddedTables()
+{
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS added_tables (version INTEGER NOT NULL)"));
+    if (addedVersion() >= addedTablesVersion)
+        return;
+    transaction(QStringLiteral("BEGIN EXCLUSIVE"), [&] {
+        // Read again under the lock: another process may have upgraded meanwhile.
+        const int found = addedVersion();
+        if (found >= addedTablesVersion)
+            return;
+        if (found < 1)
+            createInvoiceTables(*this);
+        execute(QStringLiteral("DELETE FROM added_tables"));
+        execute(QStringLiteral("INSERT INTO added_tables (version) VALUES (?)"),
+                {addedTablesVersion});
     });
 }
 

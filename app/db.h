@@ -118,6 +118,10 @@ class VELMOR_APP_EXPORT AppDb : public RowReader
 {
 public:
     static constexpr int schemaVersion = 3;
+    // The version of the tables the program adds to the file (the invoices),
+    // kept apart so that the file's own version, and what another copy of the
+    // program reads, do not change.
+    static constexpr int addedTablesVersion = 1;
 
     static AppDb &instance();
 
@@ -232,7 +236,9 @@ private:
     static void closeAtExit();
     void open(const QString &path);
     void migrate();
+    void migrateAddedTables();
     int userVersion();
+    int addedVersion();
     void runSteps(int fromVersion);
     void createTables();
     void upgrade(int fromVersion);

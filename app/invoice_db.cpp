@@ -1,0 +1,455 @@
+#include "invoice_db.h"
+
+#include "clock.h"
+#include "column_read.h"
+#include "currencies.h"
+#include "db.h"
+#include "format.h"
+#include "store_search.h"
+
+namespace velmor {
+
+namespace {
+
+const QStringList invoiceSchema = {
+    QStringLiteral(
+        "CREATE TABLE invoices (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, "
+        "quote_id INTEGER, quote_number TEXT, number TEXT NOT NULL DEFAULT '', date TEXT, "
+        "due_date TEXT, client_id INTEGER, client_name TEXT, client_phone TEXT, "
+        "client_email TEXT, client_address TEXT, subject TEXT, currency TEXT, labor_mode TEXT, "
+        "labor_value REAL, contingency_mode TEXT, contingency_value REAL, discount_mode TEXT, "
+        "discount_percent REAL, tax_percent REAL, notes TEXT, deducted REAL NOT NULL DEFAULT 0, "
+        "amount REAL NOT NULL DEFAULT 0, updated_at TEXT)"),
+    // Two invoices never share a number; drafts have none yet.
+    QStringLiteral("CREATE UNIQUE INDEX idx_invoices_number ON invoices(number) "
+                   "WHERE number <> ''"),
+    QStringLiteral("CREATE INDEX idx_invoices_quote ON invoices(quote_id)"),
+    QStringLiteral("CREATE INDEX idx_invoices_client ON invoices(client_id)"),
+    QStringLiteral("CREATE TABLE invoice_lines (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "invoice_id INTEGER NOT NULL, position INTEGER, designation TEXT, unit TEXT, "
+                   "qty REAL, unit_price REAL, product_remote_id TEXT)"),
+    QStringLiteral("CREATE INDEX idx_invoice_lines_invoice ON invoice_lines(invoice_id)"),
+    QStringLiteral("CREATE TABLE credit_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "invoice_id INTEGER NOT NULL, number TEXT NOT NULL UNIQUE, date TEXT, "
+                   "amount REAL NOT NULL, reason TEXT)"),
+    QStringLiteral("CREATE INDEX idx_credit_notes_invoice ON credit_notes(invoice_id)"),
+    QStringLiteral("CREATE TABLE payments (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "invoice_id INTEGER NOT NULL, date TEXT, amount REAL NOT NULL, method TEXT, "
+                   "reference TEXT)"),
+    QStringLiteral("CREATE INDEX idx_payments_invoice ON payments(invoice_id)"),
+    // One row per numbered series and year ("FAC-2026"): the last number given.
+    QStringLiteral("CREATE TABLE number_counters (name TEXT PRIMARY KEY, "
+                   "value INTEGER NOT NULL)"),
+};
+
+// Each invoice row with what was credited and paid on it, as `a`.
+const QString accounts = QStringLiteral(
+    "(SELECT i.*, "
+    "COALESCE((SELECT SUM(c.amount) FROM credit_notes c WHERE c.invoice_id = i.id), 0) "
+    "AS credited, "
+    "COALESCE((SELECT SUM(p.amount) FROM payments p WHERE p.invoice_id = i.id), 0) AS paid "
+    "FROM invoices i) a");
+
+// What remains on an issued invoice of `accounts`; amounts are stored
+// rounded, and the rounding to 6 places drops what their sums add to them.
+const QString remainingSql = QStringLiteral("ROUND(a.amount - a.credited - a.paid, 6)");
+
+InvoiceAccount accountOf(const ColumnMap &row)
+{
+    InvoiceAccount account;
+    account.invoice = Invoice::fromMap(row);
+    account.amount = column::strictReal(row, QStringLiteral("amount"));
+    account.credited = column::anyReal(row, QStringLiteral("credited"));
+    account.paid = column::anyReal(row, QStringLiteral("paid"));
+    return account;
+}
+
+// The condition of `filter` on `accounts`, as of `today`.
+QString filterCondition(InvoiceFilter filter, QVariantList &args, const QDate &today)
+{
+    const QString owed = QStringLiteral("a.number <> '' AND %1 > 0").arg(remainingSql);
+    switch (filter) {
+    case InvoiceFilter::toCollect:
+        return owed;
+    case InvoiceFilter::late:
+        args << today.toString(Qt::ISODate);
+        return owed + QStringLiteral(" AND a.due_date < ?");
+    case InvoiceFilter::paid:
+        return QStringLiteral("a.number <> '' AND %1 <= 0 AND ROUND(a.amount - a.credited, 6) > 0")
+            .arg(remainingSql);
+    case InvoiceFilter::all:
+        break;
+    }
+    return {};
+}
+
+QString amountText(const InvoiceAccount &account, double amount)
+{
+    return money(amount, account.invoice.body.currency);
+}
+
+void refuseUnlessPositive(double amount)
+{
+    if (!(amount > 0))
+        throw InvoiceRefused(QStringLiteral("Le montant doit être supérieur à zéro."));
+}
+
+QList<Receivable> receivablesWhere(RowReader &reader, const QString &condition,
+                                   QVariantList args, const QDate &today)
+{
+    // Sums per invoice first (by their indexes), then per currency.
+    const QString sql = QStringLiteral(
+        "WITH owed AS (SELECT i.currency, i.due_date, "
+        "ROUND(i.amount - COALESCE(c.total, 0) - COALESCE(p.total, 0), 6) AS remaining "
+        "FROM invoices i "
+        "LEFT JOIN (SELECT invoice_id, SUM(amount) AS total FROM credit_notes "
+        "GROUP BY invoice_id) c ON c.invoice_id = i.id "
+        "LEFT JOIN (SELECT invoice_id, SUM(amount) AS total FROM payments "
+        "GROUP BY invoice_id) p ON p.invoice_id = i.id "
+        "WHERE i.number <> ''%1) "
+        "SELECT currency, SUM(remaining) AS owed, "
+        "SUM(CASE WHEN due_date < ? THEN remaining ELSE 0 END) AS late "
+        "FROM owed WHERE remaining > 0 GROUP BY currency ORDER BY currency");
+    args << today.toString(Qt::ISODate);
+    QList<Receivable> result;
+    reader.forEachRow(sql.arg(condition), args, [&](const ColumnMap &row) {
+        Receivable receivable;
+        receivable.currency = row.value(QStringLiteral("currency")).toString();
+        const int decimals = currencyOf(receivable.currency).decimals;
+        receivable.owed = rounded(decimals, row.value(QStringLiteral("owed")).toDouble());
+        receivable.late = rounded(decimals, row.value(QStringLiteral("late")).toDouble());
+        result << receivable;
+    });
+    return result;
+}
+
+} // namespace
+
+void createInvoiceTables(AppDb &db)
+{
+    for (const QString &statement : invoiceSchema)
+        db.execute(statement);
+}
+
+InvoiceRefused::InvoiceRefused(const QString &sentence)
+    : std::runtime_error(sentence.toStdString())
+{
+}
+
+InvoiceDb &InvoiceDb::instance()
+{
+    static InvoiceDb db;
+    return db;
+}
+
+Invoice InvoiceDb::draftFrom(const Quote &quote, InvoiceKind kind)
+{
+    Invoice invoice;
+    invoice.kind = kind;
+    invoice.quoteId = quote.id;
+    invoice.quoteNumber = quote.number;
+    invoice.body = quote;
+    invoice.body.id.reset();
+    invoice.body.number.clear();
+    invoice.body.date = Clock::now();
+    invoice.body.status = QuoteStatus::draft;
+    invoice.body.clientSignature.clear();
+    return invoice;
+}
+
+Invoice InvoiceDb::depositFrom(const Quote &quote, AmountMode mode, double value)
+{
+    Invoice invoice = draftFrom(quote, InvoiceKind::deposit);
+    Quote &body = invoice.body;
+    const double amount = rounded(quote.decimals(), mode == AmountMode::percent
+                                                        ? quote.total() * value / 100
+                                                        : value);
+    const QString what = mode == AmountMode::percent
+        ? QStringLiteral("Acompte de %1 % sur le devis %2").arg(qty(value), quote.number)
+        : QStringLiteral("Acompte sur le devis %1").arg(quote.number);
+    QuoteItem line;
+    line.designation = what;
+    line.unit = QStringLiteral("forfait");
+    line.unitPrice = amount;
+    body.items = {line};
+    // The deposit is a part of the quote's total, taxes and all.
+    body.laborValue = body.contingencyValue = body.discountValue = body.taxPercent = 0;
+    return invoice;
+}
+
+void InvoiceDb::saveDraft(Invoice &invoice)
+{
+    AppDb &db = AppDb::instance();
+    std::optional<qint64> id = invoice.id;
+    ColumnMap values = invoice.toMap();
+    values.remove(QStringLiteral("id"));
+    values.insert(QStringLiteral("amount"), invoice.amount());
+    db.transaction([&] {
+        if (id) {
+            const QList<ColumnMap> rows = db.query(
+                QStringLiteral("SELECT number FROM invoices WHERE id = ?"), {*id});
+            if (rows.isEmpty())
+                throw InvoiceRefused(QStringLiteral("Cette facture n'existe plus."));
+            if (!rows.first().value(QStringLiteral("number")).toString().isEmpty())
+                throw InvoiceRefused(
+                    QStringLiteral("Une facture émise ne peut plus être modifiée : faites un avoir."));
+            db.update(QStringLiteral("invoices"), values, QStringLiteral("id = ?"), {*id});
+            db.remove(QStringLiteral("invoice_lines"), QStringLiteral("invoice_id = ?"), {*id});
+        } else {
+            id = db.insert(QStringLiteral("invoices"), values);
+        }
+        writeLines(*id, invoice.body.items);
+    });
+    invoice.id = id;
+}
+
+void InvoiceDb::writeLines(qint64 invoiceId, const QList<QuoteItem> &items)
+{
+    int position = 0;
+    for (const QuoteItem &item : items) {
+        if (item.isEmpty())
+            continue;
+        AppDb::instance().insert(
+            QStringLiteral("invoice_lines"),
+            {{QStringLiteral("invoice_id"), invoiceId},
+             {QStringLiteral("position"), position++},
+             {QStringLiteral("designation"), item.designation},
+             {QStringLiteral("unit"), item.unit},
+             {QStringLiteral("qty"), item.qty},
+             {QStringLiteral("unit_price"), item.unitPrice},
+             {QStringLiteral("product_remote_id"), column::optionalValue(item.productRemoteId)}});
+    }
+}
+
+void InvoiceDb::deleteDraft(qint64 id)
+{
+    AppDb &db = AppDb::instance();
+    db.transaction([&] {
+        const QList<ColumnMap> rows
+            = db.query(QStringLiteral("SELECT number FROM invoices WHERE id = ?"), {id});
+        if (!rows.isEmpty() && !rows.first().value(QStringLiteral("number")).toString().isEmpty())
+            throw InvoiceRefused(QStringLiteral(
+                "Une facture émise ne peut pas être supprimée : faites un avoir."));
+        db.remove(QStringLiteral("invoice_lines"), QStringLiteral("invoice_id = ?"), {id});
+        db.remove(QStringLiteral("invoices"), QStringLiteral("id = ?"), {id});
+    });
+}
+
+std::optional<Invoice> InvoiceDb::invoice(qint64 id)
+{
+    AppDb &db = AppDb::instance();
+    const QList<Invoice> found = db.records<Invoice>(
+        QStringLiteral("SELECT * FROM invoices WHERE id = ?"), {id});
+    if (found.isEmpty())
+        return std::nullopt;
+    Invoice invoice = found.first();
+    invoice.body.items = db.records<QuoteItem>(
+        QStringLiteral("SELECT * FROM invoice_lines WHERE invoice_id = ? ORDER BY position, id"),
+        {id});
+    return invoice;
+}
+
+QString InvoiceDb::nextNumber(const QString &prefix)
+{
+    // Inside the caller's transaction: the number is taken with the row that
+    // carries it or not at all, so a crash neither skips nor reuses one.
+    AppDb &db = AppDb::instance();
+    const int year = Clock::now().date().year();
+    const QString series = QStringLiteral("%1-%2").arg(prefix).arg(year);
+    db.execute(QStringLiteral("INSERT INTO number_counters (name, value) VALUES (?, 1) "
+                              "ON CONFLICT (name) DO UPDATE SET value = value + 1"),
+               {series});
+    const int value = db.query(QStringLiteral("SELECT value FROM number_counters WHERE name = ?"),
+                               {series})
+                          .first()
+                          .value(QStringLiteral("value"))
+                          .toInt();
+    return QStringLiteral("%1-%2").arg(series).arg(value, 4, 10, QLatin1Char('0'));
+}
+
+Invoice InvoiceDb::issue(qint64 id, int paymentDays)
+{
+    AppDb &db = AppDb::instance();
+    Invoice issued;
+    db.transaction([&] {
+        std::optional<Invoice> found = invoice(id);
+        if (!found)
+            throw InvoiceRefused(QStringLiteral("Cette facture n'existe plus."));
+        if (!found->isDraft())
+            throw InvoiceRefused(QStringLiteral("Cette facture est déjà émise."));
+        Invoice &draft = *found;
+        if (draft.kind == InvoiceKind::balance && draft.quoteId)
+            draft.deducted = billingOf(*draft.quoteId).deposits;
+        if (!(draft.amount() > 0))
+            throw InvoiceRefused(QStringLiteral(
+                "Cette facture ne demande rien : ajoutez une ligne avant de l'émettre."));
+        const QDateTime now = Clock::now();
+        draft.body.number = nextNumber(QStringLiteral("FAC"));
+        draft.body.date = now;
+        draft.dueDate = now.date().addDays(paymentDays);
+        ColumnMap values = draft.toMap();
+        values.remove(QStringLiteral("id"));
+        values.insert(QStringLiteral("amount"), draft.amount());
+        db.update(QStringLiteral("invoices"), values, QStringLiteral("id = ?"), {id});
+        issued = draft;
+    });
+    return issued;
+}
+
+std::optional<InvoiceAccount> InvoiceDb::account(qint64 id)
+{
+    const QList<InvoiceAccount> found = AppDb::instance().collect<InvoiceAccount>(
+        QStringLiteral("SELECT * FROM %1 WHERE a.id = ?").arg(accounts), {id}, accountOf);
+    if (found.isEmpty())
+        return std::nullopt;
+    InvoiceAccount result = found.first();
+    result.invoice = *invoice(id);
+    return result;
+}
+
+InvoiceAccount InvoiceDb::issuedAccount(qint64 id)
+{
+    std::optional<InvoiceAccount> found = account(id);
+    if (!found)
+        throw InvoiceRefused(QStringLiteral("Cette facture n'existe plus."));
+    if (found->invoice.isDraft())
+        throw InvoiceRefused(QStringLiteral("Émettez d'abord la facture."));
+    return *found;
+}
+
+QList<Payment> InvoiceDb::payments(qint64 invoiceId)
+{
+    return AppDb::instance().records<Payment>(
+        QStringLiteral("SELECT * FROM payments WHERE invoice_id = ? ORDER BY date, id"),
+        {invoiceId});
+}
+
+QList<CreditNote> InvoiceDb::creditNotes(qint64 invoiceId)
+{
+    return AppDb::instance().records<CreditNote>(
+        QStringLiteral("SELECT * FROM credit_notes WHERE invoice_id = ? ORDER BY date, id"),
+        {invoiceId});
+}
+
+QList<InvoiceAccount> InvoiceDb::depositsOf(qint64 quoteId)
+{
+    return AppDb::instance().collect<InvoiceAccount>(
+        QStringLiteral("SELECT * FROM %1 WHERE a.quote_id = ? AND a.kind = 'deposit' "
+                       "AND a.number <> '' ORDER BY a.id")
+            .arg(accounts),
+        {quoteId}, accountOf);
+}
+
+QuoteBilling InvoiceDb::billingOf(qint64 quoteId)
+{
+    QuoteBilling billing;
+    const QList<InvoiceAccount> invoices = AppDb::instance().collect<InvoiceAccount>(
+        QStringLiteral("SELECT * FROM %1 WHERE a.quote_id = ?").arg(accounts), {quoteId},
+        accountOf);
+    for (const InvoiceAccount &account : invoices) {
+        billing.currency = account.invoice.body.currency;
+        ++billing.invoices;
+        if (account.invoice.isDraft())
+            continue;
+        ++billing.issued;
+        const double billed = account.amount - account.credited;
+        billing.invoiced += billed;
+        billing.received += account.paid;
+        if (account.invoice.kind == InvoiceKind::deposit)
+            billing.deposits += billed;
+    }
+    if (!invoices.isEmpty()) {
+        const int decimals = invoices.first().invoice.body.decimals();
+        billing.invoiced = rounded(decimals, billing.invoiced);
+        billing.received = rounded(decimals, billing.received);
+        billing.deposits = rounded(decimals, billing.deposits);
+    }
+    return billing;
+}
+
+void InvoiceDb::addPayment(Payment &payment)
+{
+    AppDb &db = AppDb::instance();
+    std::optional<qint64> id;
+    db.transaction([&] {
+        const InvoiceAccount account = issuedAccount(payment.invoiceId);
+        payment.amount = rounded(account.invoice.body.decimals(), payment.amount);
+        refuseUnlessPositive(payment.amount);
+        if (payment.amount > account.remaining())
+            throw InvoiceRefused(
+                QStringLiteral("Ce paiement dépasse le reste à payer (%1).")
+                    .arg(amountText(account, account.remaining())));
+        if (!payment.date.isValid())
+            throw InvoiceRefused(QStringLiteral("Indiquez la date du paiement."));
+        ColumnMap values = payment.toMap();
+        values.remove(QStringLiteral("id"));
+        id = db.insert(QStringLiteral("payments"), values);
+    });
+    payment.id = id;
+}
+
+void InvoiceDb::deletePayment(qint64 id)
+{
+    AppDb::instance().remove(QStringLiteral("payments"), QStringLiteral("id = ?"), {id});
+}
+
+CreditNote InvoiceDb::addCreditNote(qint64 invoiceId, double amount, const QString &reason)
+{
+    AppDb &db = AppDb::instance();
+    CreditNote note;
+    db.transaction([&] {
+        const InvoiceAccount account = issuedAccount(invoiceId);
+        note.invoiceId = invoiceId;
+        note.amount = rounded(account.invoice.body.decimals(), amount);
+        note.reason = reason.trimmed();
+        note.date = Clock::now().date();
+        refuseUnlessPositive(note.amount);
+        if (note.amount > account.remaining())
+            throw InvoiceRefused(QStringLiteral("L'avoir dépasse le reste à payer (%1).")
+                                     .arg(amountText(account, account.remaining())));
+        if (note.reason.isEmpty())
+            throw InvoiceRefused(QStringLiteral("Indiquez le motif de l'avoir."));
+        note.number = nextNumber(QStringLiteral("AV"));
+        ColumnMap values = note.toMap();
+        values.remove(QStringLiteral("id"));
+        note.id = db.insert(QStringLiteral("credit_notes"), values);
+    });
+    return note;
+}
+
+QList<InvoiceAccount> InvoiceDb::invoicesPage(const QString &search, InvoiceFilter filter,
+                                              std::optional<qint64> beforeId, int limit)
+{
+    QStringList conditions;
+    QVariantList args;
+    addSearchCondition(conditions, args,
+                       {QStringLiteral("a.number"), QStringLiteral("a.client_name"),
+                        QStringLiteral("a.quote_number")},
+                       search);
+    const QString chosen = filterCondition(filter, args, Clock::now().date());
+    if (!chosen.isEmpty())
+        conditions << chosen;
+    if (beforeId) {
+        conditions << QStringLiteral("a.id < ?");
+        args << *beforeId;
+    }
+    QString sql = QStringLiteral("SELECT * FROM ") + accounts;
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY a.id DESC LIMIT ?");
+    args << limit;
+    return AppDb::instance().collect<InvoiceAccount>(sql, args, accountOf);
+}
+
+QList<Receivable> InvoiceDb::receivables(RowReader &reader, const QDate &today)
+{
+    return receivablesWhere(reader, {}, {}, today);
+}
+
+QList<Receivable> InvoiceDb::owedBy(qint64 clientId, const QDate &today)
+{
+    return receivablesWhere(AppDb::instance(), QStringLiteral(" AND i.client_id = ?"),
+                            {clientId}, today);
+}
+
+} // namespace velmor

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "main.h"
+#include "models_invoice.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace velmor {
+
+class AppDb;
+class RowReader;
+
+// Creates the invoice tables (invoices, their lines, credit notes, payments
+// and the yearly number counters); the program's own upgrade step 1.
+VELMOR_APP_EXPORT void createInvoiceTables(AppDb &db);
+
+// A change the invoice rules forbid (an issued invoice edited, a payment over
+// what is owed, …). what() is the sentence for the person.
+class VELMOR_APP_EXPORT InvoiceRefused : public std::runtime_error
+{
+public:
+    explicit InvoiceRefused(const QString &sentence);
+};
+
+// Which invoices a list shows.
+enum class InvoiceFilter {
+    all,
+    toCollect, // issued, with something still owed
+    late, // issued, due date passed, something still owed
+    paid, // issued, nothing owed, not cancelled
+};
+
+// What is still owed in one currency, and how much of it is late.
+struct Receivable
+{
+    QString currency;
+    double owed = 0;
+    double late = 0;
+    bool operator==(const Receivable &other) const = default;
+};
+
+// The invoices, their credit notes and payments, on the connection of AppDb.
+// Every change is one transaction, and every rule is checked inside it.
+class VELMOR_APP_EXPORT InvoiceDb
+{
+public:
+    static InvoiceDb &instance();
+
+    // A draft made from `quote`: the whole quote, or its balance (its
+    // deposits are deducted when it is issued). Not stored.
+    static Invoice draftFrom(const Quote &quote, InvoiceKind kind);
+    // A deposit on `quote`: one line worth `value` percent of its total, or
+    // `value` in its currency. Not stored.
+    static Invoice depositFrom(const Quote &quote, AmountMode mode, double value);
+
+    // Stores a draft and its non-empty lines; a new one gets its id. Refused
+    // for an issued invoice.
+    void saveDraft(Invoice &invoice);
+    // Refused for an issued invoice, which a credit note corrects.
+    void deleteDraft(qint64 id);
+    // With its lines; none when it does not exist.
+    std::optional<Invoice> invoice(qint64 id);
+    // Gives the draft its number (FAC-AAAA-NNNN from the year's counter,
+    // taken in the same transaction), its issue date (today) and its due
+    // date (`paymentDays` later); a balance invoice also fixes the deposits
+    // it deducts. Returns the issued invoice.
+    Invoice issue(qint64 id, int paymentDays);
+
+    // The invoice with what was credited and paid on it.
+    std::optional<InvoiceAccount> account(qint64 id);
+    // Oldest first.
+    QList<Payment> payments(qint64 invoiceId);
+    QList<CreditNote> creditNotes(qint64 invoiceId);
+    // The issued deposit invoices of `quoteId`, oldest first.
+    QList<InvoiceAccount> depositsOf(qint64 quoteId);
+    // What the invoices of the quote come to.
+    QuoteBilling billingOf(qint64 quoteId);
+
+    // A payment on an issued invoice, of at most what remains; it gets its id.
+    void addPayment(Payment &payment);
+    void deletePayment(qint64 id);
+    // A credit note of at most what remains, with a reason: AV-AAAA-NNNN
+    // from its own counter. Returns it.
+    CreditNote addCreditNote(qint64 invoiceId, double amount, const QString &reason);
+
+    // A page of the invoices of `filter` whose number, client or quote
+    // number holds `search`, newest first: at most `limit` (all when
+    // negative) older than `beforeId`. The invoices come without their lines.
+    QList<InvoiceAccount> invoicesPage(const QString &search, InvoiceFilter filter,
+                                       std::optional<qint64> beforeId, int limit);
+    // What is still owed on the issued invoices, per currency in the order of
+    // their codes (a currency with nothing owed is left out), read with
+    // `reader` (a worker's reader, for a page that shows it).
+    static QList<Receivable> receivables(RowReader &reader, const QDate &today);
+    // The same, for the invoices of one client.
+    QList<Receivable> owedBy(qint64 clientId, const QDate &today);
+
+private:
+    InvoiceDb() = default;
+    QString nextNumber(const QString &prefix);
+    void writeLines(qint64 invoiceId, const QList<QuoteItem> &items);
+    // Read inside the caller's transaction; refused when missing.
+    InvoiceAccount issuedAccount(qint64 id);
+};
+
+} // namespace velmor

@@ -1,0 +1,406 @@
+#include "clock.h"
+#include "db.h"
+#include "invoice_db.h"
+#include "quote_fixtures.h"
+#include "settings.h"
+#include "temp_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+const QDateTime pinnedNow(QDate(2026, 3, 5), QTime(10, 30));
+
+// 1 000,00 of materials, 10 % labour, 16 % tax: 1 276,00 in all.
+Quote quoteOfAThousand(const QString &currency = QStringLiteral("USD"))
+{
+    Quote quote = storedQuote(QStringLiteral("DEV-2026-0007"),
+                              {line(QStringLiteral("Câble"), 4, 125),
+                               line(QStringLiteral("Disjoncteur"), 10, 50)},
+                              QStringLiteral("Établissements Kasongo"));
+    quote.currency = currency;
+    quote.laborValue = 10;
+    quote.taxPercent = 16;
+    quote.clientId = 42;
+    AppDb::instance().saveQuote(quote);
+    return quote;
+}
+
+// The draft stored, then issued with 30 days to pay.
+Invoice issued(Invoice draft)
+{
+    InvoiceDb::instance().saveDraft(draft);
+    return InvoiceDb::instance().issue(*draft.id, 30);
+}
+
+Payment payment(qint64 invoiceId, double amount, const QDate &date = pinnedNow.date())
+{
+    Payment payment;
+    payment.invoiceId = invoiceId;
+    payment.amount = amount;
+    payment.date = date;
+    payment.method = PaymentMethod::transfer;
+    return payment;
+}
+
+InvoiceAccount accountOf(const Invoice &invoice)
+{
+    return *InvoiceDb::instance().account(*invoice.id);
+}
+
+// What `work` refused, or empty.
+template<typename Work> QString refusal(Work work)
+{
+    try {
+        work();
+    } catch (const InvoiceRefused &refused) {
+        return QString::fromUtf8(refused.what());
+    }
+    return {};
+}
+
+// ---- The child process killed while it issues
+
+// Issues invoices and credit notes until it is killed; says "ready" first.
+int runChild(const QString &folder)
+{
+    Clock::setNowForTesting(pinnedNow);
+    AppDb::instance().init(folder);
+    Settings::instance().load();
+    const Quote quote = *AppDb::instance().quote(1);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        Invoice draft = InvoiceDb::draftFrom(quote, InvoiceKind::whole);
+        InvoiceDb::instance().saveDraft(draft);
+        InvoiceDb::instance().issue(*draft.id, 30);
+        InvoiceDb::instance().addCreditNote(*draft.id, 1, QStringLiteral("Geste commercial"));
+    }
+}
+
+QStringList numbersOf(const QString &table)
+{
+    QStringList numbers;
+    for (const ColumnMap &row : AppDb::instance().query(
+             QStringLiteral("SELECT number FROM %1 WHERE number <> '' ORDER BY id").arg(table)))
+        numbers << row.value(QStringLiteral("number")).toString();
+    return numbers;
+}
+
+} // namespace
+
+// Invoices made from quotes, issued, paid and credited, as the store keeps
+// them: amounts to the cent, derived statuses, gapless numbers, refusals.
+class TestInvoiceDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempStore> m_store;
+
+private slots:
+    void init()
+    {
+        Clock::setNowForTesting(pinnedNow);
+        m_store = std::make_unique<TempStore>();
+    }
+
+    void cleanup()
+    {
+        m_store.reset();
+        Clock::setNowForTesting(std::nullopt);
+    }
+
+    void amountsFollowTheTotalsRule_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("expected");
+
+        QTest::newRow("whole") << "USD" << "whole" << 1276.0;
+        QTest::newRow("deposit of 30 %") << "USD" << "deposit30" << 382.8;
+        QTest::newRow("deposit of an amount") << "USD" << "deposit500" << 500.0;
+        QTest::newRow("deposit of a third, rounded to the cent") << "USD" << "depositThird" << 425.33;
+        QTest::newRow("francs have no cents") << "XAF" << "depositThird" << 425.0;
+        QTest::newRow("balance less two deposits") << "USD" << "balance" << 1276.0 - 382.8 - 500;
+    }
+
+    void amountsFollowTheTotalsRule()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, kind);
+        QFETCH(double, expected);
+        const Quote quote = quoteOfAThousand(currency);
+
+        Invoice invoice;
+        if (kind == "whole") {
+            invoice = issued(InvoiceDb::draftFrom(quote, InvoiceKind::whole));
+        } else if (kind == "deposit30") {
+            invoice = issued(InvoiceDb::depositFrom(quote, AmountMode::percent, 30));
+            QCOMPARE(invoice.body.items.first().designation,
+                     QStringLiteral("Acompte de 30 % sur le devis DEV-2026-0007"));
+        } else if (kind == "deposit500") {
+            invoice = issued(InvoiceDb::depositFrom(quote, AmountMode::amount, 500));
+        } else if (kind == "depositThird") {
+            invoice = issued(InvoiceDb::depositFrom(quote, AmountMode::percent, 100.0 / 3));
+        } else {
+            issued(InvoiceDb::depositFrom(quote, AmountMode::percent, 30));
+            issued(InvoiceDb::depositFrom(quote, AmountMode::amount, 500));
+            // A draft deposit is not deducted.
+            Invoice draft = InvoiceDb::depositFrom(quote, AmountMode::amount, 100);
+            InvoiceDb::instance().saveDraft(draft);
+            invoice = issued(InvoiceDb::draftFrom(quote, InvoiceKind::balance));
+            QCOMPARE(invoice.deducted, 882.8);
+            QCOMPARE(invoice.body.total(), 1276.0);
+        }
+
+        QCOMPARE(invoice.amount(), expected);
+        QCOMPARE(accountOf(invoice).amount, expected);
+        QCOMPARE(accountOf(invoice).remaining(), expected);
+        QCOMPARE(invoice.body.currency, currency);
+        QCOMPARE(invoice.quoteId, quote.id);
+        QCOMPARE(invoice.body.clientName, QStringLiteral("Établissements Kasongo"));
+    }
+
+    void issuingNumbersDatesAndFreezes()
+    {
+        Settings::instance().set(QStringLiteral("company_name"), QStringLiteral("Velmor"));
+        const Quote quote = quoteOfAThousand();
+        Invoice first = issued(InvoiceDb::draftFrom(quote, InvoiceKind::whole));
+        Invoice second = issued(InvoiceDb::depositFrom(quote, AmountMode::amount, 10));
+
+        QCOMPARE(first.body.number, QStringLiteral("FAC-2026-0001"));
+        QCOMPARE(second.body.number, QStringLiteral("FAC-2026-0002"));
+        QCOMPARE(first.body.date, pinnedNow);
+        QCOMPARE(first.dueDate, QDate(2026, 4, 4));
+        // The stored invoice reads back as issued.
+        QCOMPARE(*InvoiceDb::instance().invoice(*first.id), first);
+
+        // An issued invoice no longer changes and is not deleted.
+        Invoice edited = first;
+        edited.body.items.first().unitPrice = 1;
+        QCOMPARE(refusal([&] { InvoiceDb::instance().saveDraft(edited); }),
+                 QStringLiteral("Une facture émise ne peut plus être modifiée : faites un avoir."));
+        QCOMPARE(refusal([&] { InvoiceDb::instance().deleteDraft(*first.id); }),
+                 QStringLiteral("Une facture émise ne peut pas être supprimée : faites un avoir."));
+        QCOMPARE(refusal([&] { InvoiceDb::instance().issue(*first.id, 30); }),
+                 QStringLiteral("Cette facture est déjà émise."));
+        QCOMPARE(*InvoiceDb::instance().invoice(*first.id), first);
+
+        // A draft is deleted, lines and all; the next number follows on.
+        Invoice draft = InvoiceDb::draftFrom(quote, InvoiceKind::whole);
+        InvoiceDb::instance().saveDraft(draft);
+        InvoiceDb::instance().deleteDraft(*draft.id);
+        QVERIFY(!InvoiceDb::instance().invoice(*draft.id));
+        QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM invoice_lines WHERE invoice_id = ?",
+                                   {*draft.id})
+                     .toInt(),
+                 0);
+
+        // A new year starts a new series.
+        Clock::setNowForTesting(QDateTime(QDate(2027, 1, 2), QTime(8, 0)));
+        QCOMPARE(issued(InvoiceDb::draftFrom(quote, InvoiceKind::whole)).body.number,
+                 QStringLiteral("FAC-2027-0001"));
+        // An empty invoice asks nothing and is not issued.
+        Invoice empty;
+        InvoiceDb::instance().saveDraft(empty);
+        QCOMPARE(refusal([&] { InvoiceDb::instance().issue(*empty.id, 30); }),
+                 QStringLiteral("Cette facture ne demande rien : ajoutez une ligne avant de "
+                                "l'émettre."));
+        QVERIFY(InvoiceDb::instance().invoice(*empty.id)->isDraft());
+    }
+
+    void statusesFollowPaymentsCreditsAndTheDay()
+    {
+        const Quote quote = quoteOfAThousand();
+        Invoice draft = InvoiceDb::draftFrom(quote, InvoiceKind::whole);
+        InvoiceDb::instance().saveDraft(draft);
+        const QDate today = pinnedNow.date();
+        QCOMPARE(accountOf(draft).status(today), InvoiceStatus::draft);
+        QCOMPARE(accountOf(draft).remaining(), 0.0);
+        QCOMPARE(refusal([&] {
+                     Payment early = payment(*draft.id, 10);
+                     InvoiceDb::instance().addPayment(early);
+                 }),
+                 QStringLiteral("Émettez d'abord la facture."));
+
+        const Invoice invoice = InvoiceDb::instance().issue(*draft.id, 30);
+        QCOMPARE(accountOf(invoice).status(today), InvoiceStatus::issued);
+        QCOMPARE(accountOf(invoice).status(QDate(2026, 4, 5)), InvoiceStatus::late);
+
+        Payment first = payment(*invoice.id, 276);
+        InvoiceDb::instance().addPayment(first);
+        QCOMPARE(accountOf(invoice).status(today), InvoiceStatus::partlyPaid);
+        QCOMPARE(accountOf(invoice).remaining(), 1000.0);
+
+        // More than what remains is refused and stores nothing.
+        QCOMPARE(refusal([&] {
+                     Payment over = payment(*invoice.id, 1000.01);
+                     InvoiceDb::instance().addPayment(over);
+                 }),
+                 QStringLiteral("Ce paiement dépasse le reste à payer (1 000,00 USD)."));
+        QCOMPARE(refusal([&] {
+                     Payment nothing = payment(*invoice.id, 0);
+                     InvoiceDb::instance().addPayment(nothing);
+                 }),
+                 QStringLiteral("Le montant doit être supérieur à zéro."));
+        QCOMPARE(InvoiceDb::instance().payments(*invoice.id).size(), 1);
+
+        // A credit note lowers what is owed.
+        const CreditNote note
+            = InvoiceDb::instance().addCreditNote(*invoice.id, 100, QStringLiteral("Remise"));
+        QCOMPARE(note.number, QStringLiteral("AV-2026-0001"));
+        QCOMPARE(accountOf(invoice).remaining(), 900.0);
+        QCOMPARE(refusal([&] { InvoiceDb::instance().addCreditNote(*invoice.id, 5, "  "); }),
+                 QStringLiteral("Indiquez le motif de l'avoir."));
+
+        Payment rest = payment(*invoice.id, 900);
+        InvoiceDb::instance().addPayment(rest);
+        QCOMPARE(accountOf(invoice).status(QDate(2026, 6, 1)), InvoiceStatus::paid);
+        QCOMPARE(accountOf(invoice).remaining(), 0.0);
+
+        // A payment deleted owes again.
+        InvoiceDb::instance().deletePayment(*rest.id);
+        QCOMPARE(accountOf(invoice).status(today), InvoiceStatus::partlyPaid);
+
+        // Credited in full: cancelled.
+        const Invoice other = issued(InvoiceDb::depositFrom(quote, AmountMode::amount, 250));
+        InvoiceDb::instance().addCreditNote(*other.id, 250, QStringLiteral("Annulation"));
+        QCOMPARE(accountOf(other).status(QDate(2027, 1, 1)), InvoiceStatus::cancelled);
+        QCOMPARE(accountOf(other).remaining(), 0.0);
+    }
+
+    void theListFiltersSearchesAndPages()
+    {
+        const Quote quote = quoteOfAThousand();
+        // Issued on 5 March, due on 4 April.
+        const Invoice paid = issued(InvoiceDb::depositFrom(quote, AmountMode::amount, 100));
+        Payment all = payment(*paid.id, 100);
+        InvoiceDb::instance().addPayment(all);
+        const Invoice owed = issued(InvoiceDb::depositFrom(quote, AmountMode::amount, 200));
+        Invoice draft = InvoiceDb::draftFrom(quote, InvoiceKind::balance);
+        InvoiceDb::instance().saveDraft(draft);
+        Clock::setNowForTesting(QDateTime(QDate(2026, 4, 20), QTime(9, 0)));
+        const Invoice recent = issued(InvoiceDb::depositFrom(quote, AmountMode::amount, 300));
+
+        const auto numbers = [](InvoiceFilter filter, const QString &search = {}) {
+            QStringList found;
+            for (const InvoiceAccount &account :
+                 InvoiceDb::instance().invoicesPage(search, filter, std::nullopt, -1))
+                found << (account.invoice.isDraft() ? QStringLiteral("brouillon")
+                                                    : account.invoice.body.number);
+            return found;
+        };
+        QCOMPARE(numbers(InvoiceFilter::all),
+                 QStringList({"FAC-2026-0003", "brouillon", "FAC-2026-0002", "FAC-2026-0001"}));
+        QCOMPARE(numbers(InvoiceFilter::toCollect), QStringList({"FAC-2026-0003", "FAC-2026-0002"}));
+        QCOMPARE(numbers(InvoiceFilter::late), QStringList {"FAC-2026-0002"});
+        QCOMPARE(numbers(InvoiceFilter::paid), QStringList {"FAC-2026-0001"});
+        QCOMPARE(numbers(InvoiceFilter::all, QStringLiteral("etablissements")).size(), 4);
+        QCOMPARE(numbers(InvoiceFilter::all, QStringLiteral("0002")), QStringList {"FAC-2026-0002"});
+
+        const QList<InvoiceAccount> firstPage
+            = InvoiceDb::instance().invoicesPage({}, InvoiceFilter::all, std::nullopt, 2);
+        QCOMPARE(firstPage.size(), 2);
+        const QList<InvoiceAccount> nextPage = InvoiceDb::instance().invoicesPage(
+            {}, InvoiceFilter::all, firstPage.last().invoice.id, 2);
+        QCOMPARE(nextPage.first().invoice.body.number, QStringLiteral("FAC-2026-0002"));
+
+        const QDate today = Clock::now().date();
+        QCOMPARE(InvoiceDb::receivables(AppDb::instance(), today),
+                 QList<Receivable>({{QStringLiteral("USD"), 500, 200}}));
+        QCOMPARE(InvoiceDb::instance().owedBy(42, today),
+                 QList<Receivable>({{QStringLiteral("USD"), 500, 200}}));
+        QCOMPARE(InvoiceDb::instance().owedBy(7, today), QList<Receivable>());
+
+        const QuoteBilling billing = InvoiceDb::instance().billingOf(*quote.id);
+        QCOMPARE(billing.invoices, 4);
+        QCOMPARE(billing.issued, 3);
+        QCOMPARE(billing.invoiced, 600.0);
+        QCOMPARE(billing.received, 100.0);
+        QCOMPARE(billing.deposits, 600.0);
+        Q_UNUSED(owed);
+        Q_UNUSED(recent);
+    }
+
+    // A file written before the invoices opens and gains their tables; its
+    // own version stays as it was.
+    void aFileWithoutTheInvoiceTablesGainsThem()
+    {
+        AppDb &db = AppDb::instance();
+        const Quote quote = quoteOfAThousand();
+        for (const QString &table :
+             {"invoice_lines", "credit_notes", "payments", "number_counters", "invoices",
+              "added_tables"})
+            db.execute(QStringLiteral("DROP TABLE ") + table);
+        db.init(m_store->folder());
+
+        QCOMPARE(TempStore::scalar("PRAGMA user_version").toInt(), AppDb::schemaVersion);
+        QCOMPARE(TempStore::scalar("SELECT version FROM added_tables").toInt(),
+                 AppDb::addedTablesVersion);
+        QCOMPARE(issued(InvoiceDb::draftFrom(quote, InvoiceKind::whole)).body.number,
+                 QStringLiteral("FAC-2026-0001"));
+        db.init(m_store->folder());
+        QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM added_tables").toInt(), 1);
+        QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM invoices").toInt(), 1);
+    }
+
+    // Killed at any moment while issuing: every number was given once, none
+    // was skipped, and every issued invoice carries one.
+    void numbersStayGaplessWhenTheProcessIsKilled()
+    {
+        quoteOfAThousand();
+        AppDb::instance().close();
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            QProcess process;
+            process.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--child"), m_store->folder()});
+            QVERIFY(process.waitForStarted());
+            QVERIFY(process.waitForReadyRead(10'000));
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(50, 400)));
+            process.kill();
+            QVERIFY(process.waitForFinished());
+        }
+        AppDb::instance().init(m_store->folder());
+        for (const auto &[table, prefix] :
+             {std::pair {QStringLiteral("invoices"), QStringLiteral("FAC-2026-")},
+              std::pair {QStringLiteral("credit_notes"), QStringLiteral("AV-2026-")}}) {
+            const QStringList numbers = numbersOf(table);
+            QVERIFY(!numbers.isEmpty());
+            QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
+            QStringList expected;
+            for (int i = 1; i <= numbers.size(); ++i)
+                expected << prefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+            QStringList sorted = numbers;
+            sorted.sort();
+            QCOMPARE(sorted, expected);
+            QCOMPARE(TempStore::scalar("SELECT value FROM number_counters WHERE name = ?",
+                                       {prefix.chopped(1)})
+                         .toInt(),
+                     numbers.size());
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--child")
+        return runChild(QString::fromLocal8Bit(argv[2]));
+    TestInvoiceDb test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_invoice_db.moc"
