@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "db.h"
 #include "fake_ui.h"
+#include "invoice_db.h"
 #include "settings.h"
 #include "site_db.h"
 #include "temp_store.h"
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -212,6 +214,15 @@ public:
 
     bool isMounted() const { return m_mounted; }
     QString path() const { return m_folder.path(); }
+
+    // Fills the disk with a file of its own until `room` bytes are left.
+    void fillUntil(qint64 room) const
+    {
+        const qint64 free = QStorageInfo(path()).bytesAvailable();
+        QFile filler(QDir(path()).filePath(QStringLiteral("plein")));
+        QVERIFY(free > room && filler.open(QIODevice::WriteOnly));
+        QVERIFY(filler.write(QByteArray(free - room, 'x')) == free - room);
+    }
 
 private:
     QTemporaryDir m_folder;
@@ -474,6 +485,7 @@ private slots:
         QCOMPARE(TempStore::scalar("SELECT labor_mode FROM quotes LIMIT 1").toString(),
                  QStringLiteral("percent"));
         QCOMPARE(count("sites"), 0);
+        QCOMPARE(count("invoices"), 0);
         QCOMPARE(Settings::instance().get("company_name"), QStringLiteral("Ancienne"));
         // The data it replaced is kept beside the copies.
         const QString before
@@ -481,6 +493,49 @@ private slots:
                   .filePath(QStringLiteral("avant-restauration-2026-03-05-103000.db"));
         QCOMPARE(quoteNumbersOf(before, m_store->folder()), QStringList({"ACTUEL-1", "ACTUEL-2"}));
         QCOMPARE(stagedFiles(m_store->folder()), QStringList());
+    }
+
+    void restoreKeepsOrGainsTheInvoices_data()
+    {
+        QTest::addColumn<bool>("withInvoiceTables");
+
+        QTest::newRow("a backup with its invoices") << true;
+        QTest::newRow("a backup written before the invoices") << false;
+    }
+
+    void restoreKeepsOrGainsTheInvoices()
+    {
+        QFETCH(bool, withInvoiceTables);
+        QTemporaryDir other;
+        const QString file = storeFileMadeBy(
+            other.path(),
+            [&] {
+                storeQuotes(QStringLiteral("FACTURE"), 1);
+                const Quote quote = *AppDb::instance().quote(
+                    TempStore::scalar("SELECT id FROM quotes").toLongLong());
+                Invoice invoice = InvoiceDb::draftFrom(quote, InvoiceKind::whole);
+                InvoiceDb::instance().saveDraft(invoice);
+                invoice = InvoiceDb::instance().issue(*invoice.id, 30);
+                Payment payment;
+                payment.invoiceId = *invoice.id;
+                payment.date = pinnedNow.date();
+                payment.amount = 1;
+                InvoiceDb::instance().addPayment(payment);
+                if (!withInvoiceTables) {
+                    for (const QString &table : {"invoice_lines", "credit_notes", "payments",
+                                                 "number_counters", "invoices", "added_tables"})
+                        AppDb::instance().execute(QStringLiteral("DROP TABLE ") + table);
+                }
+            },
+            m_store->folder());
+
+        restoreFrom(file);
+
+        QCOMPARE(quoteNumbers(), QStringList {"FACTURE-1"});
+        QCOMPARE(count("invoices"), withInvoiceTables ? 1 : 0);
+        QCOMPARE(count("payments"), withInvoiceTables ? 1 : 0);
+        QCOMPARE(TempStore::scalar("SELECT version FROM added_tables").toInt(),
+                 AppDb::addedTablesVersion);
     }
 
     void refusedFilesChangeNothing_data()
@@ -1005,15 +1060,17 @@ private slots:
     {
         QFETCH(QString, work);
         const QString big = backupOf(QStringLiteral("GROSSE"), 600);
-        SmallDisk disk(QStringLiteral("128k"));
+        SmallDisk disk(QStringLiteral("2m"));
         if (!disk.isMounted())
             QSKIP("A small disk of its own needs mounting a tmpfs, as root.");
-        QVERIFY(QFileInfo(big).size() > 128 * 1024);
+        constexpr qint64 room = 64 * 1024;
+        QVERIFY(QFileInfo(big).size() > room);
 
         QString refused;
         QStringList left;
         if (work == "save") {
             AppDb::instance().initFile(big);
+            disk.fillUntil(room);
             refused = QCoro::waitFor([&]() -> QCoro::Task<QString> {
                 try {
                     co_await m_service->saveCopy(QDir(disk.path()).filePath("copie.db"));
@@ -1027,6 +1084,7 @@ private slots:
         } else {
             AppDb::instance().init(disk.path());
             storeQuotes(QStringLiteral("PETITE"), 1);
+            disk.fillUntil(room);
             refused = stageRefusal(big);
             left = stagedFiles(disk.path());
             QCOMPARE(quoteNumbers(), QStringList {"PETITE-1"});
@@ -1034,7 +1092,7 @@ private slots:
         AppDb::instance().init(m_store->folder());
 
         QCOMPARE(refused, QStringLiteral("Copie impossible : espace disque insuffisant."));
-        QCOMPARE(left, QStringList());
+        QCOMPARE(left.filter(QRegularExpression("copie|restauration")), QStringList());
     }
 
     void sectionOpensTheFolderOfTheCopies_data()
