@@ -226,6 +226,13 @@ private slots:
             << etagV1 << modifiedV1 << ok(makeWorkbook({headerRow}), validatorsV2()) << both
             << QStringLiteral("Le fichier catalogue ZELMAQ est vide.") << earlierArticles << etagV1
             << modifiedV1 << earlierCheck;
+        const QByteArray tooManyArticles = makeWorkbookFromXml(
+            QStringLiteral("<row><c t=\"inlineStr\"><is><t>Vis</t></is></c></row>").repeated(100'001));
+        QTest::newRow("over 100 000 articles")
+            << etagV1 << modifiedV1 << ok(tooManyArticles, validatorsV2()) << both
+            << QStringLiteral("Mise à jour du catalogue impossible. Le fichier dépasse 100 000 "
+                              "articles.")
+            << earlierArticles << etagV1 << modifiedV1 << earlierCheck;
         // Refused from its head on, before the connection ends.
         QTest::newRow("announced over 50 MB")
             << etagV1 << modifiedV1 << ok("PK", {{"Content-Length", "50000001"}}, Delivery::trickle)
