@@ -283,9 +283,14 @@ QCoro::Task<> CatalogController::storeImport(QList<Product> products)
     m_ui->toast(
         counted(count, QStringLiteral("produit importé"), QStringLiteral("produits importés"))
         + QLatin1Char('.'));
-    // The imported articles are own articles: their tab shows them.
-    setTab(ownTab);
-    reload();
+    // The imported articles are own articles: their tab shows them, read
+    // once (the first page of a large catalogue is no longer free), and
+    // their categories join the bar. The maker's status line is unchanged.
+    readCategories();
+    if (m_tab == ownTab)
+        reloadList();
+    else
+        setTab(ownTab);
 }
 
 QCoro::Task<> CatalogController::syncCatalog()
