@@ -205,6 +205,7 @@ void mergeOwnArticles(ArticleWriter &writer, const QList<Product> &products)
 QCoro::Task<int> saveArticles(QList<Product> products, bool fromMaker)
 {
     const QString path = AppDb::instance().filePath();
+    const int count = int(products.size());
     co_await runOnWorker([&] {
         ArticleWriter writer(path);
         writer.transaction([&] {
@@ -213,11 +214,14 @@ QCoro::Task<int> saveArticles(QList<Product> products, bool fromMaker)
             else
                 mergeOwnArticles(writer, products);
         });
+        // Freed here rather than on the window's thread, when the caller
+        // handed over its list.
+        products = {};
     });
     if (fromMaker)
         Settings::instance().set(QStringLiteral("catalog_last_sync_local"),
                                  toIsoText(Clock::now()));
-    co_return int(products.size());
+    co_return count;
 }
 
 } // namespace velmor

@@ -219,14 +219,14 @@ QCoro::Task<> CatalogController::importCatalog()
     if (!self || picked.isEmpty())
         co_return;
     const PickedFile &file = picked.first();
-    const std::optional<CatalogImport::Articles> articles = co_await readImport(file);
+    std::optional<CatalogImport::Articles> articles = co_await readImport(file);
     if (!self || !articles)
         co_return;
     const bool confirmed
         = co_await m_ui->confirm(importQuestion(*articles, file.name), QStringLiteral("Importer"));
     if (!self || !confirmed)
         co_return;
-    co_await storeImport(articles->products);
+    co_await storeImport(std::move(articles->products));
 }
 
 QCoro::Task<std::optional<CatalogImport::Articles>>
