@@ -1,4 +1,5 @@
 #include "catalog_import.h"
+#include "catalog_store.h"
 #include "clock.h"
 #include "db.h"
 #include "settings.h"
@@ -11,7 +12,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTest>
+#include <qcorotask.h>
 
+#include <exception>
 #include <functional>
 
 using namespace velmor;
@@ -56,6 +59,25 @@ Product article(const QString &name, const QString &reference, double price,
     return product;
 }
 
+// Stores the articles as the program does, on a worker, and waits for it;
+// throws what the store threw (QCoro::waitFor would wait forever for a task
+// that throws).
+int saved(const QList<Product> &products, bool fromMaker)
+{
+    std::exception_ptr failure;
+    const int count = QCoro::waitFor([&]() -> QCoro::Task<int> {
+        try {
+            co_return co_await saveArticles(products, fromMaker);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        co_return 0;
+    }());
+    if (failure)
+        std::rethrow_exception(failure);
+    return count;
+}
+
 // The stored articles of one kind, by id.
 QStringList stored(bool maker)
 {
@@ -88,9 +110,10 @@ QByteArray catalogueFixture(const QString &name)
     return file.readAll();
 }
 
-// A workbook whose shared strings part, written at the fastest compression,
-// unpacks to more than the import accepts. The sheet itself is small and
-// valid, so only a limit on what is unpacked refuses it.
+// A workbook whose shared strings part (texts of a thousand characters),
+// written at the fastest compression, unpacks to more than the import
+// accepts. The sheet itself is small and valid, so only a limit on what is
+// unpacked refuses it.
 QByteArray workbookUnpackingTo(qint64 sharedStringsSize)
 {
     QBuffer buffer;
@@ -107,11 +130,12 @@ QByteArray workbookUnpackingTo(qint64 sharedStringsSize)
                      "</sheetData></worksheet>");
     });
     write(QStringLiteral("xl/sharedStrings.xml"), [&](QuaZipFile &member) {
-        member.write("<sst><si><t>");
-        const QByteArray chunk(1 << 20, 'a');
+        member.write("<sst>");
+        const QByteArray text = "<si><t>" + QByteArray(1000, 'a') + "</t></si>";
+        const QByteArray chunk = text.repeated((1 << 20) / text.size());
         for (qint64 written = 0; written < sharedStringsSize; written += chunk.size())
             member.write(chunk);
-        member.write("</t></si></sst>");
+        member.write("</sst>");
     });
     zip.close();
     return buffer.data();
@@ -383,6 +407,8 @@ private slots:
             {"unquoted attribute", "<row><c r=A1><v>1</v></c></row>"},
             {"comment left open", "<row><!-- <c r=\"A1\"><v>1</v></c></row>"},
             {"column beyond XFD", "<row><c r=\"XFE1\"><v>1</v></c></row>"},
+            {"a text longer than a reader holds",
+             "<row><c t=\"inlineStr\"><is><t>" + QString(3 << 20, u'a') + "</t></is></c></row>"},
         };
         for (const auto &[name, sheetData] : brokenSheets)
             QTest::newRow(name) << makeWorkbookFromXml(sheetData) << brokenSheet;
@@ -464,6 +490,90 @@ private slots:
         QCOMPARE(lines(read.products), articles);
         QCOMPARE(read.rowsRead, rowsRead);
         QCOMPARE(read.rowsSkipped, rowsSkipped);
+    }
+
+    // A sheet past the bound is refused as soon as the reading passes it:
+    // the rows after it are never read. Rows of articles count, those
+    // without a designation too; the header and blank rows do not.
+    void refusesFilesPastTheArticleBound_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("rowsRead"); // -1: refused
+
+        const Rows three = {{"Désignation", "Prix"}, {"A", "1"}, {"B", "2"}, {"C", "3"}};
+        const Rows four = three + Rows {{"D", "4"}};
+        QTest::newRow("workbook at the bound") << makeWorkbook(three) << "c.xlsx" << 3;
+        QTest::newRow("workbook past it") << makeWorkbook(four) << "c.xlsx" << -1;
+        QTest::newRow("CSV at the bound")
+            << QByteArray("Désignation;Prix\nA;1\n\n;\nB;2\nC;3\n") << "c.csv" << 3;
+        QTest::newRow("CSV past it, without a header")
+            << QByteArray("A\nB\nC\nD\n") << "c.csv" << -1;
+        QTest::newRow("a row without a designation counts")
+            << QByteArray("Désignation;Prix\nA;1\n;2\nB;3\nC;4\n") << "c.csv" << -1;
+        QTest::newRow("a broken sheet after the bound is not read")
+            << makeWorkbookFromXml(QStringLiteral("<row><c t=\"inlineStr\"><is><t>a</t></is></c></row>")
+                                       .repeated(4)
+                                   + QStringLiteral("<row><c r=\"A5\"><v>1</v></row>"))
+            << "c.xlsx" << -1;
+    }
+
+    void refusesFilesPastTheArticleBound()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fileName);
+        QFETCH(int, rowsRead);
+        constexpr int limit = 3;
+        try {
+            const CatalogImport::Articles articles
+                = CatalogImport::parse(bytes, fileName, noCurrency, limit);
+            QCOMPARE(articles.rowsRead, rowsRead);
+        } catch (const CatalogTooLargeError &error) {
+            QCOMPARE(rowsRead, -1);
+            QCOMPARE(QString::fromUtf8(error.what()), "Le fichier dépasse 3 articles.");
+        }
+    }
+
+    void boundsACatalogueAtAHundredThousandArticles()
+    {
+        const auto oneCellRows = [](int count) {
+            return makeWorkbookFromXml(
+                QStringLiteral("<row><c t=\"inlineStr\"><is><t>Vis</t></is></c></row>")
+                    .repeated(count));
+        };
+        const QString fileName = QStringLiteral("catalogue.xlsx");
+        QCOMPARE(CatalogImport::parse(oneCellRows(100'000), fileName, noCurrency).rowsRead, 100'000);
+        try {
+            CatalogImport::parse(oneCellRows(100'001), fileName, noCurrency);
+            QFAIL("the workbook was read");
+        } catch (const CatalogTooLargeError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), "Le fichier dépasse 100 000 articles.");
+        }
+    }
+
+    // Parts longer than what the reader holds at a time are read in pieces:
+    // tags, references and characters that straddle two pieces read whole,
+    // and a fault far in a part is told at its line.
+    void readsLargePartsInPieces()
+    {
+        Rows rows;
+        for (int i = 0; i < 30'000; ++i)
+            rows << QStringList {QStringLiteral("Câble « %1 » & gaine").arg(i),
+                                 QStringLiteral("R<%1>").arg(i), QString::number(i * 0.25)};
+        QCOMPARE(CatalogImport::readXlsx(makeWorkbook(rows)), rows);
+        QCOMPARE(CatalogImport::readXlsx(makeWorkbook(rows, {.sharedStrings = false})), rows);
+
+        const QString row = QStringLiteral("<row><c t=\"inlineStr\"><is><t>Câble</t></is></c></row>\n");
+        const QByteArray broken = makeWorkbookFromXml(
+            row.repeated(60'000) + QStringLiteral("<row><c t=\"inlineStr\"><is><t>&#x;</t></is></c></row>"));
+        try {
+            CatalogImport::readXlsx(broken);
+            QFAIL("the workbook was read");
+        } catch (const CatalogImportError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     "le classeur est endommagé (« xl/worksheets/sheet1.xml », ligne 60002 "
+                     "illisible)");
+        }
     }
 
     void readsPrices_data()
@@ -577,8 +687,8 @@ private slots:
         maker.remoteId = QStringLiteral("ZQ-1");
         AppDb::instance().saveProduct(maker);
 
-        QCOMPARE(CatalogImport::save({article("Câble", "C1", 2), article("Vis", "", 3)}, false), 2);
-        QCOMPARE(CatalogImport::save({article("Câble", "C1", 4, "Élec"), article("Vis", "", 5),
+        QCOMPARE(saved({article("Câble", "C1", 2), article("Vis", "", 3)}, false), 2);
+        QCOMPARE(saved({article("Câble", "C1", 4, "Élec"), article("Vis", "", 5),
                                       article("Câble", "C2", 6)},
                                      false),
                  3);
@@ -593,11 +703,11 @@ private slots:
     void ownImportUpdatesTheOldestOfTwins()
     {
         TempStore store;
-        CatalogImport::save({article("Vis", "V", 1)}, false);
+        saved({article("Vis", "V", 1)}, false);
         AppDb::instance().insert(QStringLiteral("products"),
                                  {{"name", "Vis"}, {"reference", "V"}, {"price", 2}});
 
-        CatalogImport::save({article("Vis", "V", 3), article("Vis", "V", 4)}, false);
+        saved({article("Vis", "V", 3), article("Vis", "V", 4)}, false);
 
         QCOMPARE(storedOwn(), (QStringList {"Vis|V||pce|4|EUR", "Vis|V||pce|2|USD"}));
     }
@@ -609,11 +719,11 @@ private slots:
         Product downloadedElsewhere = article(QStringLiteral("Lampe"), QStringLiteral("L"), 9);
         downloadedElsewhere.remoteId = QStringLiteral("ZQ-9");
         AppDb::instance().saveProduct(downloadedElsewhere);
-        CatalogImport::save({article("Mon câble", "C1", 1)}, false);
-        CatalogImport::save(
+        saved({article("Mon câble", "C1", 1)}, false);
+        saved(
             {article("Câble", "c1 ", 1), article("Vis", "V", 2), article(" Gaine ", "", 3)}, true);
 
-        QCOMPARE(CatalogImport::save({article("Câble", "C1", 5), article("Câble bis", "c1", 6),
+        QCOMPARE(saved({article("Câble", "C1", 5), article("Câble bis", "c1", 6),
                                       article("Gaine", "", 7)},
                                      true),
                  3);
@@ -636,8 +746,8 @@ private slots:
     {
         QFETCH(bool, fromMaker);
         TempStore store;
-        CatalogImport::save({article("Vis", "V", 1)}, true);
-        CatalogImport::save({article("Vis", "V", 1)}, false);
+        saved({article("Vis", "V", 1)}, true);
+        saved({article("Vis", "V", 1)}, false);
         Settings::instance().set(lastMakerImport, QStringLiteral("2026-01-01T00:00:00.000"));
         const QStringList makerBefore = storedMaker();
         const QStringList ownBefore = storedOwn();
@@ -647,7 +757,7 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(
             DbError,
-            CatalogImport::save(
+            saved(
                 {article("Vis", "V", 2), article("Écrou", "E", 3), article("Refusé", "R", 4)},
                 fromMaker));
 

@@ -58,11 +58,13 @@ Product ownArticle(const QString &name, const QString &category = "Électricité
 }
 
 // Makes the store refuse every change of the articles, as a full disk would.
+// In the file, not as a temporary trigger: an import stores through a
+// connection of its own.
 void refuseArticleChanges()
 {
     for (const char *change : {"INSERT", "UPDATE", "DELETE"}) {
         AppDb::instance().execute(
-            QStringLiteral("CREATE TEMP TRIGGER refuse_%1 BEFORE %1 ON products "
+            QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON products "
                            "BEGIN SELECT RAISE(ABORT, 'disque plein'); END")
                 .arg(change));
     }
@@ -587,7 +589,7 @@ private slots:
     // leaves out those before it too.
     void aRefusedImportStoresNothing()
     {
-        AppDb::instance().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON products "
+        AppDb::instance().execute("CREATE TRIGGER refuse BEFORE INSERT ON products "
                                   "WHEN NEW.name = 'Robinet' BEGIN SELECT RAISE(ABORT, 'disque "
                                   "plein'); END");
         m_ui->fileAnswers << QList<PickedFile> {
@@ -641,6 +643,11 @@ private slots:
             << QStringList {"Aucun produit trouvé. La 1re ligne doit contenir : Désignation, "
                             "Référence, Catégorie, Unité, Prix, Devise."}
             << QStringList {"Prise"};
+        const PickedFile tooMany {"tarif.csv",
+                                  "Désignation\n" + QByteArray("Tube\n").repeated(100'001)};
+        QTest::newRow("too many articles")
+            << QList<PickedFile> {tooMany} << true << QStringList()
+            << QStringList {"Le fichier dépasse 100 000 articles."} << QStringList {"Prise"};
         const PickedFile notAWorkbook {"catalogue.xlsx", "Désignation;Prix\r\nRobinet;7"};
         QTest::newRow("unreadable")
             << QList<PickedFile> {notAWorkbook} << true << QStringList()
@@ -661,7 +668,7 @@ private slots:
         m_catalog->setTab(CatalogController::ownTab);
         m_ui->fileAnswers << picked;
         m_ui->confirmAnswers << confirmed;
-        m_catalog->importClicked();
+        QCoro::waitFor(m_catalog->importCatalog());
         QCOMPARE(m_ui->fileRequests.size(), 1);
         QCOMPARE(m_ui->fileRequests[0].extensions, QStringList({"xlsx", "csv", "txt"}));
         QVERIFY(!m_ui->fileRequests[0].images);
@@ -673,6 +680,31 @@ private slots:
         QCOMPARE(names(), stored);
         for (const Product &product : AppDb::instance().products())
             QVERIFY(!product.remoteId);
+    }
+
+    // The file is read and the articles stored on workers: the page says
+    // what runs meanwhile and takes no second import, then asks and tells.
+    void anImportShowsWhatItDoes()
+    {
+        QStringList texts;
+        connect(m_catalog.get(), &CatalogController::importTextChanged, this,
+                [&] { texts << m_catalog->importText(); });
+        m_ui->fileAnswers << QList<PickedFile> {{"tarif.csv", csv({"Désignation", "Tube"})}};
+        m_ui->confirmAnswers << true;
+        m_catalog->importClicked();
+        QVERIFY(m_catalog->isImporting());
+        QCOMPARE(m_catalog->importText(), "Lecture de « tarif.csv »…");
+        QVERIFY(m_ui->confirmations.isEmpty());
+        m_catalog->importClicked();
+        QCOMPARE(m_ui->fileRequests.size(), 1);
+
+        QTRY_COMPARE(m_ui->toasts, QStringList {"1 produit importé."});
+        QVERIFY(!m_catalog->isImporting());
+        QCOMPARE(m_ui->confirmations.size(), 1);
+        QCOMPARE(texts, QStringList({"Lecture de « tarif.csv »…", "",
+                                     "Enregistrement de 1 produit…", ""}));
+        QCOMPARE(storedNames(), QStringList {"Tube"});
+        QCOMPARE(names(), QStringList {"Tube"});
     }
 
     // The imported articles are own articles: the page shows them on their

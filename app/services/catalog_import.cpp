@@ -1,17 +1,15 @@
 #include "catalog_import.h"
 
-#include "clock.h"
-#include "db.h"
 #include "format.h"
-#include "settings.h"
 #include "workbook_reader.h"
 
-#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace velmor {
@@ -20,8 +18,6 @@ namespace {
 
 using Field = CatalogImport::Field;
 using Rows = CatalogImport::Rows;
-
-const QString productsTable = QStringLiteral("products");
 
 // ---- Delimited text
 
@@ -83,9 +79,8 @@ QChar delimiterOf(QStringView text)
 // A double quote opens a quoted field only as the field's first character
 // (a quoted field holds delimiters, line breaks and doubled quotes); anywhere
 // else it is part of the text, as in « Coude 3/4" ».
-Rows splitDelimited(QStringView text, QChar delimiter)
+void splitDelimited(QStringView text, QChar delimiter, const TakeRow &take)
 {
-    Rows rows;
     QStringList row;
     QString field;
     bool quoted = false;
@@ -109,7 +104,7 @@ Rows splitDelimited(QStringView text, QChar delimiter)
             if (c == u'\r' && i + 1 < end && text[i + 1] == u'\n')
                 ++i;
             row.append(std::exchange(field, {}));
-            rows.append(std::exchange(row, {}));
+            take(std::exchange(row, {}));
         } else {
             field += c;
         }
@@ -117,8 +112,21 @@ Rows splitDelimited(QStringView text, QChar delimiter)
     }
     if (!field.isEmpty() || !row.isEmpty()) {
         row.append(field);
-        rows.append(row);
+        take(row);
     }
+}
+
+void readDelimited(const QByteArray &bytes, const TakeRow &take)
+{
+    const QString text = decodeText(bytes);
+    splitDelimited(text, delimiterOf(text), take);
+}
+
+// The rows a reading gives, all kept.
+Rows collected(const std::function<void(const TakeRow &)> &read)
+{
+    Rows rows;
+    read([&](const QStringList &row) { rows.append(row); });
     return rows;
 }
 
@@ -158,6 +166,61 @@ bool isBlank(const QStringList &row)
     return std::all_of(row.begin(), row.end(),
                        [](const QString &cell) { return cell.trimmed().isEmpty(); });
 }
+
+// Turns the rows of a sheet into articles as they are read, so that only the
+// articles are kept: the first row names the columns when it names the
+// designation's; otherwise the columns are in their usual order and it is an
+// article already.
+class ArticleCollector
+{
+public:
+    ArticleCollector(const QString &defaultCurrency, int limit)
+        : m_defaultCurrency(defaultCurrency)
+        , m_limit(limit)
+    {
+    }
+
+    void take(const QStringList &row)
+    {
+        if (!m_columns) {
+            m_columns = headerColumns(row);
+            if (columnOf(*m_columns, Field::name) >= 0)
+                return;
+            m_columns = positionalColumns;
+        }
+        if (isBlank(row))
+            return;
+        if (++m_articles.rowsRead > m_limit)
+            throw CatalogTooLargeError(m_limit);
+        Product product;
+        product.name = text(row, Field::name);
+        if (product.name.isEmpty()) {
+            ++m_articles.rowsSkipped;
+            return;
+        }
+        product.reference = text(row, Field::reference);
+        product.category = text(row, Field::category);
+        const QString unit = text(row, Field::unit);
+        product.unit = unit.isEmpty() ? QStringLiteral("pce") : unit;
+        product.price = CatalogImport::price(text(row, Field::price));
+        const QString currency = text(row, Field::currency);
+        product.currency = currency.isEmpty() ? m_defaultCurrency : currency.toUpper();
+        m_articles.products.append(product);
+    }
+
+    CatalogImport::Articles articles() && { return std::move(m_articles); }
+
+private:
+    QString text(const QStringList &row, Field field)
+    {
+        return cellText(row, columnOf(*m_columns, field));
+    }
+
+    QString m_defaultCurrency;
+    int m_limit;
+    std::optional<Columns> m_columns;
+    CatalogImport::Articles m_articles;
+};
 
 struct HeaderRule
 {
@@ -205,101 +268,36 @@ QChar withoutAccent(QChar c)
     }
 }
 
-// ---- Storing
-
-// What an import writes of an article: everything but its id and remote id.
-ColumnMap importedColumns(const Product &product)
-{
-    ColumnMap columns = product.toMap();
-    columns.remove(QStringLiteral("id"));
-    columns.remove(QStringLiteral("remote_id"));
-    return columns;
-}
-
-// The maker's key of an article: its reference, or its name without one.
-QString makerRemoteId(const Product &product)
-{
-    const QString reference = product.reference.trimmed();
-    return QStringLiteral("XL:")
-        + (reference.isEmpty() ? product.name.trimmed() : reference).toUpper();
-}
-
-void replaceMakerArticles(AppDb &db, const QList<Product> &products)
-{
-    db.remove(productsTable, QStringLiteral("remote_id LIKE ?"), {QStringLiteral("XL:%")});
-    for (const Product &product : products) {
-        ColumnMap columns = importedColumns(product);
-        columns.insert(QStringLiteral("remote_id"), makerRemoteId(product));
-        db.insert(productsTable, columns, OnConflict::replace);
-    }
-}
-
-using NameAndReference = std::pair<QString, QString>;
-
-// The oldest own article of each name and reference.
-QHash<NameAndReference, qint64> ownArticleIds(AppDb &db)
-{
-    QHash<NameAndReference, qint64> ids;
-    db.forEachRow(QStringLiteral("SELECT id, name, reference FROM products WHERE remote_id IS "
-                                 "NULL AND name IS NOT NULL AND reference IS NOT NULL ORDER BY id"),
-                  {}, [&](const ColumnMap &row) {
-                      const NameAndReference key {
-                          row.value(QStringLiteral("name")).toString(),
-                          row.value(QStringLiteral("reference")).toString()};
-                      if (!ids.contains(key))
-                          ids.insert(key, row.value(QStringLiteral("id")).toLongLong());
-                  });
-    return ids;
-}
-
-// Name and reference have no index: one read of the own articles beforehand
-// keeps a large import from scanning the whole table once per row.
-void mergeOwnArticles(AppDb &db, const QList<Product> &products)
-{
-    QHash<NameAndReference, qint64> ids = ownArticleIds(db);
-    for (const Product &product : products) {
-        const ColumnMap columns = importedColumns(product);
-        const NameAndReference key {product.name, product.reference};
-        if (const auto found = ids.constFind(key); found != ids.constEnd())
-            db.update(productsTable, columns, QStringLiteral("id = ?"), {*found});
-        else
-            ids.insert(key, db.insert(productsTable, columns));
-    }
-}
-
 } // namespace
 
-CatalogImport::Articles CatalogImport::parse(const QByteArray &bytes, const QString &fileName,
-                                             const QString &defaultCurrency)
+CatalogTooLargeError::CatalogTooLargeError(int limit)
+    : CatalogImportError(QStringLiteral("Le fichier dépasse %1.")
+                             .arg(counted(limit, QStringLiteral("article"),
+                                          QStringLiteral("articles")))
+                             .toStdString())
 {
-    const bool workbook = fileName.toLower().endsWith(QStringLiteral(".xlsx"));
-    return toProducts(workbook ? readXlsx(bytes) : readCsv(bytes), defaultCurrency);
 }
 
-int CatalogImport::save(const QList<Product> &products, bool fromMaker)
+CatalogImport::Articles CatalogImport::parse(const QByteArray &bytes, const QString &fileName,
+                                             const QString &defaultCurrency, int limit)
 {
-    AppDb &db = AppDb::instance();
-    db.transaction([&] {
-        if (fromMaker)
-            replaceMakerArticles(db, products);
-        else
-            mergeOwnArticles(db, products);
-    });
-    if (fromMaker)
-        Settings::instance().set(QStringLiteral("catalog_last_sync_local"),
-                                 toIsoText(Clock::now()));
-    return int(products.size());
+    ArticleCollector collector(defaultCurrency, limit);
+    const TakeRow take = [&](const QStringList &row) { collector.take(row); };
+    if (fileName.toLower().endsWith(QStringLiteral(".xlsx")))
+        readWorkbook(bytes, take);
+    else
+        readDelimited(bytes, take);
+    return std::move(collector).articles();
 }
 
 CatalogImport::Rows CatalogImport::readCsv(const QByteArray &bytes)
 {
-    const QString text = decodeText(bytes);
-    return splitDelimited(text, delimiterOf(text));
+    return collected([&](const TakeRow &take) { readDelimited(bytes, take); });
 }
 
 CatalogImport::Rows CatalogImport::readXlsx(const QByteArray &bytes)
 {
-    return readWorkbook(bytes);
+    return collected([&](const TakeRow &take) { readWorkbook(bytes, take); });
 }
 
 std::optional<int> CatalogImport::col(QStringView letters)
@@ -307,41 +305,13 @@ std::optional<int> CatalogImport::col(QStringView letters)
     return workbookColumn(letters);
 }
 
-CatalogImport::Articles CatalogImport::toProducts(const Rows &rows, const QString &defaultCurrency)
+CatalogImport::Articles CatalogImport::toProducts(const Rows &rows, const QString &defaultCurrency,
+                                                  int limit)
 {
-    if (rows.isEmpty())
-        return {};
-    Columns columns = headerColumns(rows.first());
-    qsizetype firstArticle = 1;
-    if (columnOf(columns, Field::name) < 0) {
-        columns = positionalColumns;
-        firstArticle = 0;
-    }
-    const auto text = [&](const QStringList &row, Field field) {
-        return cellText(row, columnOf(columns, field));
-    };
-    Articles articles;
-    for (qsizetype i = firstArticle; i < rows.size(); ++i) {
-        const QStringList &row = rows.at(i);
-        if (isBlank(row))
-            continue;
-        ++articles.rowsRead;
-        Product product;
-        product.name = text(row, Field::name);
-        if (product.name.isEmpty()) {
-            ++articles.rowsSkipped;
-            continue;
-        }
-        product.reference = text(row, Field::reference);
-        product.category = text(row, Field::category);
-        const QString unit = text(row, Field::unit);
-        product.unit = unit.isEmpty() ? QStringLiteral("pce") : unit;
-        product.price = price(text(row, Field::price));
-        const QString currency = text(row, Field::currency);
-        product.currency = currency.isEmpty() ? defaultCurrency : currency.toUpper();
-        articles.products.append(product);
-    }
-    return articles;
+    ArticleCollector collector(defaultCurrency, limit);
+    for (const QStringList &row : rows)
+        collector.take(row);
+    return std::move(collector).articles();
 }
 
 std::optional<CatalogImport::Field> CatalogImport::field(const QString &header)

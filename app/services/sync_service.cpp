@@ -1,10 +1,12 @@
 #include "sync_service.h"
 
 #include "catalog_import.h"
+#include "catalog_store.h"
 #include "clock.h"
 #include "format.h"
 #include "maker_server.h"
 #include "settings.h"
+#include "store_reader.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -57,23 +59,26 @@ QString now()
 }
 
 // Stores the catalogue of a 200 answer and gives how many articles it holds;
-// nothing for a file without any.
-std::optional<int> store(const ServerAnswer &answer, const QString &address)
+// nothing for a file without any. The file is read and stored on worker
+// threads: the window keeps drawing meanwhile.
+QCoro::Task<std::optional<int>> store(const ServerAnswer &answer, const QString &address)
 {
     const QString defaultCurrency
         = Settings::instance().get(QStringLiteral("default_currency"), QStringLiteral("USD"));
-    const QList<Product> products
-        = CatalogImport::parse(answer.body, address, defaultCurrency).products;
+    QList<Product> products;
+    co_await runOnWorker([&] {
+        products = CatalogImport::parse(answer.body, address, defaultCurrency).products;
+    });
     // The validators stay as they were, so the next run fetches the file again.
     if (products.isEmpty())
-        return std::nullopt;
-    const int count = CatalogImport::save(products, true);
+        co_return std::nullopt;
+    const int count = co_await saveArticles(std::move(products), true);
     Settings::instance().setMany(
         {{QStringLiteral("catalog_file_etag"), QString::fromLatin1(answer.header("ETag"))},
          {QStringLiteral("catalog_file_modified"),
           QString::fromLatin1(answer.header("Last-Modified"))},
          {QStringLiteral("catalog_last_check"), now()}});
-    return count;
+    co_return count;
 }
 
 } // namespace
@@ -112,7 +117,7 @@ QCoro::Task<QString> SyncService::syncCatalogFile()
         if (answer.status != 200)
             co_return QStringLiteral("Catalogue ZELMAQ indisponible pour le moment (%1).")
                 .arg(answer.status);
-        const std::optional<int> count = store(answer, request.url().toString());
+        const std::optional<int> count = co_await store(answer, request.url().toString());
         if (!count)
             co_return QStringLiteral("Le fichier catalogue ZELMAQ est vide.");
         if (self)
@@ -122,6 +127,10 @@ QCoro::Task<QString> SyncService::syncCatalogFile()
     } catch (const NoConnection &) {
         co_return QStringLiteral(
             "Pas de connexion. Le dernier catalogue téléchargé reste utilisé.");
+    } catch (const CatalogTooLargeError &error) {
+        // A whole sentence of its own.
+        co_return QStringLiteral("Mise à jour du catalogue impossible. ")
+            + QString::fromUtf8(error.what());
     } catch (const std::exception &error) {
         co_return impossible(QString::fromUtf8(error.what()));
     }

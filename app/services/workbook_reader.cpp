@@ -9,16 +9,16 @@
 #include <QBuffer>
 #include <QDir>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace velmor {
 
 namespace {
-
-using Rows = QList<QStringList>;
 
 // Decimal, as the program counts sizes. Far above any catalogue, far below
 // what would exhaust the memory of the machine.
@@ -52,11 +52,12 @@ CatalogImportError damaged(const QString &member, qint64 line = 0)
         QStringLiteral("le classeur est endommagé (%1 illisible)").arg(where).toStdString());
 }
 
-// One XML part of a workbook: its name (for the error message) and its text.
+// One XML part of a workbook: its name (for the error message) and its
+// text, read a piece at a time; no text when the archive has no such member.
 struct Part
 {
     QString name;
-    QString text;
+    XmlScanner::Source text;
 };
 
 // A workbook's archive, opened in memory. Everything read from it counts
@@ -83,32 +84,39 @@ public:
 
     const QStringList &names() const { return m_names; }
 
-    // The member as text (UTF-8, malformed sequences replaced); an empty text
-    // when the archive has no such member.
+    // The member as text (UTF-8, malformed sequences replaced), unpacked as
+    // it is read. One part is read at a time: the archive has one member open.
     Part part(const QString &name)
     {
-        return {name, m_names.contains(name) ? QString::fromUtf8(read(name)) : QString()};
+        if (!m_names.contains(name))
+            return {name, {}};
+        auto member = std::make_shared<QuaZipFile>(&m_zip);
+        if (!m_zip.setCurrentFile(name) || !member->open(QIODevice::ReadOnly))
+            throw damaged(name);
+        auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+        return {name, [this, name, member, decoder]() -> QString {
+                    return decoder->decode(nextPiece(*member, name));
+                }};
     }
 
 private:
-    QByteArray read(const QString &name)
+    // The next bytes of the open member; none at its end.
+    QByteArray nextPiece(QuaZipFile &member, const QString &name)
     {
-        QuaZipFile member(&m_zip);
-        if (!m_zip.setCurrentFile(name) || !member.open(QIODevice::ReadOnly))
-            throw damaged(name);
-        QByteArray data;
-        QByteArray chunk(64 * 1024, Qt::Uninitialized);
-        qint64 got = 0;
-        while ((got = member.read(chunk.data(), chunk.size())) > 0) {
+        QByteArray piece(256 * 1024, Qt::Uninitialized);
+        const qint64 got = member.read(piece.data(), piece.size());
+        if (got > 0) {
             m_unpacked += got;
             if (m_unpacked > unpackedLimit)
                 throw tooLarge();
-            data.append(chunk.constData(), got);
+            piece.truncate(got);
+            return piece;
         }
-        member.close();
+        if (member.isOpen())
+            member.close();
         if (got < 0 || member.getZipError() != UNZ_OK)
             throw damaged(name);
-        return data;
+        return {};
     }
 
     QBuffer m_buffer;
@@ -123,7 +131,7 @@ private:
 // empty part has nothing in it.
 template<typename Read> void forEachElement(const Part &part, QStringView element, Read read)
 {
-    if (QStringView(part.text).trimmed().isEmpty())
+    if (!part.text)
         return;
     XmlScanner xml(part.text);
     try {
@@ -250,9 +258,44 @@ QString runsText(XmlScanner &xml, bool insideRun = false)
     return text;
 }
 
-QStringList readSharedStrings(const Part &part)
+// The shared texts of a workbook, kept as UTF-8 one after the other: a list
+// of millions of short texts would weigh several times the part it comes from.
+class SharedStrings
 {
-    QStringList strings;
+public:
+    void append(const QString &text)
+    {
+        // Every shared text is that of a cell somewhere in the workbook.
+        if (m_ends.size() >= cellLimit)
+            throw tooManyCells();
+        m_texts += text.toUtf8();
+        // Replaced malformed bytes may make the texts longer than the part.
+        if (m_texts.size() > unpackedLimit)
+            throw tooLarge();
+        m_ends.append(quint32(m_texts.size()));
+    }
+
+    // The text at `index` as a cell gives it ("12"); empty for an index the
+    // list does not have.
+    QString at(const QString &index) const
+    {
+        bool ok = false;
+        const qsizetype at = index.trimmed().toLongLong(&ok);
+        if (!ok || at < 0 || at >= m_ends.size())
+            return {};
+        const qsizetype start = at == 0 ? 0 : m_ends.at(at - 1);
+        return QString::fromUtf8(m_texts.constData() + start, m_ends.at(at) - start);
+    }
+
+private:
+    QByteArray m_texts;
+    // Where each text ends in m_texts: the part is at most unpackedLimit bytes.
+    QList<quint32> m_ends;
+};
+
+SharedStrings readSharedStrings(const Part &part)
+{
+    SharedStrings strings;
     forEachElement(part, u"si", [&](XmlScanner &xml) { strings.append(runsText(xml)); });
     return strings;
 }
@@ -272,16 +315,9 @@ std::optional<int> cellColumn(QStringView reference)
     return workbookColumn(reference.first(letters));
 }
 
-QString sharedString(const QStringList &shared, const QString &index)
-{
-    bool ok = false;
-    const int at = index.trimmed().toInt(&ok);
-    return ok && at >= 0 && at < shared.size() ? shared.at(at) : QString();
-}
-
 // At the start of a <c>: its text. Numbers are written out in full;
 // booleans, errors and formula results are the stored value as written.
-QString readCell(XmlScanner &xml, const QStringList &shared)
+QString readCell(XmlScanner &xml, const SharedStrings &shared)
 {
     const QString type = xml.attribute(u"t");
     QString value;
@@ -295,7 +331,7 @@ QString readCell(XmlScanner &xml, const QStringList &shared)
             xml.skipCurrentElement();
     }
     if (type == u"s")
-        return sharedString(shared, value);
+        return shared.at(value);
     if (type == u"inlineStr")
         return inlineText;
     if (type == u"str")
@@ -307,7 +343,7 @@ QString readCell(XmlScanner &xml, const QStringList &shared)
 
 // At the start of a <row>: its texts from column A to the last cell, empty
 // where no cell is; a later cell of the same column replaces an earlier one.
-QStringList readRow(XmlScanner &xml, const QStringList &shared)
+QStringList readRow(XmlScanner &xml, const SharedStrings &shared)
 {
     QStringList cells;
     while (xml.readNextStartElement()) {
@@ -326,21 +362,19 @@ QStringList readRow(XmlScanner &xml, const QStringList &shared)
     return cells;
 }
 
-Rows readSheet(const Part &part, const QStringList &shared)
+void readSheet(const Part &part, const SharedStrings &shared, const TakeRow &take)
 {
-    Rows rows;
     qsizetype cells = 0;
     forEachElement(part, u"row", [&](XmlScanner &xml) {
-        QStringList row = readRow(xml, shared);
+        const QStringList row = readRow(xml, shared);
         // A row holds every column up to its last cell: a few bytes of XML
         // (one cell in column XFD) make thousands of cells in memory.
         cells += row.size();
         if (cells > cellLimit)
             throw tooManyCells();
         if (!row.isEmpty())
-            rows.append(std::move(row));
+            take(row);
     });
-    return rows;
 }
 
 } // namespace
@@ -360,12 +394,12 @@ std::optional<int> workbookColumn(QStringView letters)
     return number - 1;
 }
 
-QList<QStringList> readWorkbook(const QByteArray &bytes)
+void readWorkbook(const QByteArray &bytes, const TakeRow &take)
 {
     WorkbookArchive archive(bytes);
-    const QStringList shared
+    const SharedStrings shared
         = readSharedStrings(archive.part(QStringLiteral("xl/sharedStrings.xml")));
-    return readSheet(archive.part(sheetName(archive)), shared);
+    readSheet(archive.part(sheetName(archive)), shared, take);
 }
 
 } // namespace velmor

@@ -102,7 +102,29 @@ QString XmlScanner::attribute(QStringView localName) const
 
 void XmlScanner::fail() const
 {
-    throw XmlError {m_xml.first(qMin(m_pos, m_xml.size())).count(u'\n') + 1};
+    throw XmlError {m_linesDropped + m_xml.first(qMin(m_pos, m_xml.size())).count(u'\n') + 1};
+}
+
+void XmlScanner::refill()
+{
+    if (atWholeRest() || m_xml.size() - m_pos >= window)
+        return;
+    for (OpenElement &open : m_open) {
+        if (open.kept.isNull()) {
+            open.kept = open.name.toString();
+            open.name = open.kept;
+        }
+    }
+    m_linesDropped += m_xml.first(m_pos).count(u'\n');
+    m_held.remove(0, m_pos);
+    m_pos = 0;
+    while (m_source && m_held.size() < 2 * window) {
+        const QString piece = m_source();
+        if (piece.isEmpty())
+            m_source = nullptr;
+        m_held += piece;
+    }
+    m_xml = m_held;
 }
 
 XmlScanner::Token XmlScanner::readNext()
@@ -113,6 +135,7 @@ XmlScanner::Token XmlScanner::readNext()
         return Token::endElement;
     }
     for (;;) {
+        refill();
         if (m_pos >= m_xml.size()) {
             if (!m_open.isEmpty())
                 fail();
@@ -120,6 +143,9 @@ XmlScanner::Token XmlScanner::readNext()
         }
         if (m_xml[m_pos] != u'<') {
             const qsizetype tag = m_xml.indexOf(u'<', m_pos);
+            // A text running past what is held is longer than a window.
+            if (tag < 0 && !atWholeRest())
+                fail();
             const qsizetype end = tag < 0 ? m_xml.size() : tag;
             m_text = m_xml.sliced(m_pos, end - m_pos);
             m_textIsRaw = false;
@@ -170,7 +196,7 @@ XmlScanner::Token XmlScanner::readStartTag()
         fail();
     }
     ++m_pos;
-    m_open.append(qualified);
+    m_open.append({qualified, {}});
     m_name = localName(qualified);
     return Token::startElement;
 }
@@ -181,7 +207,7 @@ XmlScanner::Token XmlScanner::readEndTag()
     const QStringView qualified = readName();
     skipSpace();
     if (m_pos >= m_xml.size() || m_xml[m_pos] != u'>' || m_open.isEmpty()
-        || m_open.last() != qualified)
+        || m_open.last().name != qualified)
         fail();
     ++m_pos;
     m_open.removeLast();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -27,8 +28,22 @@ struct XmlError
 class XmlScanner
 {
 public:
+    // Gives the next piece of a document, an empty text at its end.
+    using Source = std::function<QString()>;
+    // How much of a document read from a Source is held at a time. A tag or a
+    // text between tags longer than this fails: a spreadsheet cell holds at
+    // most 32 767 characters.
+    static constexpr qsizetype window = 1 << 20;
+
+    // Reads the whole document `xml`, which outlives the scanner.
     explicit XmlScanner(QStringView xml)
         : m_xml(xml)
+    {
+    }
+    // Reads the document piece by piece as `source` gives it, holding about
+    // two windows of it, so that a large part is never in memory whole.
+    explicit XmlScanner(Source source)
+        : m_source(std::move(source))
     {
     }
 
@@ -55,7 +70,18 @@ public:
 
 private:
     enum class Token { startElement, endElement, text, end };
+    // An open element's qualified name: a view of the document, or of `kept`
+    // once the part of the document holding it has been dropped.
+    struct OpenElement
+    {
+        QStringView name;
+        QString kept;
+    };
 
+    // Whether the text after the current position is all there is.
+    bool atWholeRest() const { return !m_source; }
+    // Drops what has been read and takes more from the source, between tokens.
+    void refill();
     Token readNext();
     std::optional<Token> readMarkup();
     Token readStartTag();
@@ -67,10 +93,14 @@ private:
     QString decoded(QStringView raw) const;
     char32_t characterReference(QStringView digits) const;
 
+    Source m_source; // none once the source has given everything
+    QString m_held;  // what is held of a document read from a source
     QStringView m_xml;
     qsizetype m_pos = 0;
-    // The qualified names of the open elements, innermost last.
-    QList<QStringView> m_open;
+    // The lines of the document dropped before m_xml, for the error's line.
+    qsizetype m_linesDropped = 0;
+    // The open elements, innermost last.
+    QList<OpenElement> m_open;
     bool m_selfClosed = false;
     QStringView m_name;
     QList<std::pair<QStringView, QStringView>> m_attributes;

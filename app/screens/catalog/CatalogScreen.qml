@@ -39,10 +39,22 @@ Page {
 
             IconButton {
                 objectName: "importCatalog"
-                iconName: "upload"
+                enabled: !controller.importing
+                iconName: controller.importing ? "" : "upload"
                 iconColor: Theme.titleBarText
                 text: "Importer votre catalogue Excel"
                 onClicked: controller.importClicked()
+
+                BusyIndicator {
+                    objectName: "importing"
+                    anchors.centerIn: parent
+                    width: 26
+                    height: 26
+                    padding: 0
+                    running: controller.importing
+                    visible: running
+                    Material.accent: Theme.titleBarText
+                }
             }
             IconButton {
                 objectName: "syncCatalog"
@@ -131,6 +143,21 @@ Page {
             wrapMode: Label.Wrap
             font.pixelSize: Theme.smallSize
             color: Theme.mutedText
+        }
+
+        Label {
+            objectName: "importText"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            visible: controller.importing
+            text: controller.importText
+            wrapMode: Label.Wrap
+            font.pixelSize: Theme.smallSize
+            font.bold: true
+            color: Theme.primary
         }
 
         Rectangle {

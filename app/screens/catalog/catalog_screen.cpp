@@ -1,6 +1,6 @@
 #include "catalog_screen.h"
 
-#include "catalog_import.h"
+#include "catalog_store.h"
 #include "db.h"
 #include "format.h"
 #include "forms.h"
@@ -74,6 +74,14 @@ void CatalogController::setSyncing(bool syncing)
         return;
     m_syncing = syncing;
     emit syncingChanged();
+}
+
+void CatalogController::setImportText(const QString &text)
+{
+    if (m_importText == text)
+        return;
+    m_importText = text;
+    emit importTextChanged();
 }
 
 void CatalogController::setTab(int tab)
@@ -211,32 +219,78 @@ QCoro::Task<> CatalogController::importCatalog()
     if (!self || picked.isEmpty())
         co_return;
     const PickedFile &file = picked.first();
-    CatalogImport::Articles articles;
-    try {
-        articles = CatalogImport::parse(file.bytes, file.name, defaultCurrency());
-    } catch (const std::exception &error) {
-        m_ui->toast(QStringLiteral("Fichier illisible. Enregistrez-le en Excel (.xlsx) ou CSV. (")
-                    + QString::fromUtf8(error.what()) + QLatin1Char(')'));
+    std::optional<CatalogImport::Articles> articles = co_await readImport(file);
+    if (!self || !articles)
         co_return;
-    }
-    if (articles.products.isEmpty()) {
-        m_ui->toast(QStringLiteral("Aucun produit trouvé. La 1re ligne doit contenir : "
-                                   "Désignation, Référence, Catégorie, Unité, Prix, Devise."));
-        co_return;
-    }
     const bool confirmed
-        = co_await m_ui->confirm(importQuestion(articles, file.name), QStringLiteral("Importer"));
+        = co_await m_ui->confirm(importQuestion(*articles, file.name), QStringLiteral("Importer"));
     if (!self || !confirmed)
         co_return;
+    co_await storeImport(std::move(articles->products));
+}
+
+QCoro::Task<std::optional<CatalogImport::Articles>>
+CatalogController::readImport(PickedFile file)
+{
+    QPointer self(this);
+    setImportText(QStringLiteral("Lecture de « ") + file.name + QStringLiteral(" »…"));
+    const QString currency = defaultCurrency();
+    CatalogImport::Articles articles;
+    QString refusal;
+    try {
+        co_await runOnWorker(
+            [&] { articles = CatalogImport::parse(file.bytes, file.name, currency); });
+    } catch (const CatalogTooLargeError &error) {
+        refusal = QString::fromUtf8(error.what());
+    } catch (const std::exception &error) {
+        refusal = QStringLiteral("Fichier illisible. Enregistrez-le en Excel (.xlsx) ou CSV. (")
+            + QString::fromUtf8(error.what()) + QLatin1Char(')');
+    }
+    if (!self)
+        co_return std::nullopt;
+    setImportText({});
+    if (refusal.isEmpty() && articles.products.isEmpty())
+        refusal = QStringLiteral("Aucun produit trouvé. La 1re ligne doit contenir : "
+                                 "Désignation, Référence, Catégorie, Unité, Prix, Devise.");
+    if (!refusal.isEmpty()) {
+        m_ui->toast(refusal);
+        co_return std::nullopt;
+    }
+    co_return articles;
+}
+
+QCoro::Task<> CatalogController::storeImport(QList<Product> products)
+{
+    QPointer self(this);
+    setImportText(QStringLiteral("Enregistrement de ")
+                  + counted(products.size(), QStringLiteral("produit"),
+                            QStringLiteral("produits"))
+                  + QStringLiteral("…"));
     int count = 0;
-    if (!stored([&] { count = CatalogImport::save(articles.products, false); }))
+    QString refusal;
+    try {
+        count = co_await saveArticles(std::move(products), false);
+    } catch (const std::exception &error) {
+        refusal = refusalReason(error);
+    }
+    if (!self)
         co_return;
+    setImportText({});
+    if (!refusal.isEmpty()) {
+        m_ui->toast(refusal);
+        co_return;
+    }
     m_ui->toast(
         counted(count, QStringLiteral("produit importé"), QStringLiteral("produits importés"))
         + QLatin1Char('.'));
-    // The imported articles are own articles: their tab shows them.
-    setTab(ownTab);
-    reload();
+    // The imported articles are own articles: their tab shows them, read
+    // once (the first page of a large catalogue is no longer free), and
+    // their categories join the bar. The maker's status line is unchanged.
+    readCategories();
+    if (m_tab == ownTab)
+        reloadList();
+    else
+        setTab(ownTab);
 }
 
 QCoro::Task<> CatalogController::syncCatalog()
@@ -291,7 +345,8 @@ void CatalogController::rowHeld(int row)
 
 void CatalogController::importClicked()
 {
-    importCatalog();
+    if (!isImporting())
+        importCatalog();
 }
 
 void CatalogController::syncClicked()

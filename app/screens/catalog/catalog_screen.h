@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog_import.h"
 #include "catalog_list_model.h"
 #include "main.h"
 #include "models.h"
@@ -45,6 +46,10 @@ class VELMOR_APP_EXPORT CatalogController : public QObject
     // A download asked for on this screen runs; one started elsewhere (at
     // start-up) does not count.
     Q_PROPERTY(bool syncing READ isSyncing NOTIFY syncingChanged)
+    // What an import does meanwhile ("Lecture de « tarifs.xlsx »…"), while
+    // its file is read or its articles stored; "" otherwise.
+    Q_PROPERTY(QString importText READ importText NOTIFY importTextChanged)
+    Q_PROPERTY(bool importing READ isImporting NOTIFY importTextChanged)
 
 public:
     enum Tab { makerTab = 0, ownTab = 1 };
@@ -68,6 +73,8 @@ public:
     CatalogListModel *products() { return &m_products; }
     bool isReady() const { return m_products.isReady(); }
     bool isSyncing() const { return m_syncing; }
+    QString importText() const { return m_importText; }
+    bool isImporting() const { return !m_importText.isEmpty(); }
 
     // Reads the status line and the list again, from its first page, and
     // the categories in the background.
@@ -81,12 +88,14 @@ public:
     QCoro::Task<> remove(Product product);
     // Reads a spreadsheet the person picks and, once confirmed (the question
     // counts the rows read and those left out), stores its articles as own
-    // articles and shows them on the own tab.
+    // articles and shows them on the own tab. The reading and the storing run
+    // on worker threads, told by importText.
     QCoro::Task<> importCatalog();
     // Downloads the maker's catalogue and says how it went.
     QCoro::Task<> syncCatalog();
 
-    // Gestures of the view; those on a maker's article do nothing.
+    // Gestures of the view; those on a maker's article do nothing, and so
+    // does the import's while an import runs.
     Q_INVOKABLE void newArticleClicked();
     Q_INVOKABLE void rowClicked(int row);
     Q_INVOKABLE void rowHeld(int row);
@@ -97,6 +106,7 @@ signals:
     void uiChanged();
     void syncChanged();
     void syncingChanged();
+    void importTextChanged();
     void tabChanged();
     void searchChanged();
     void emptyTextChanged();
@@ -112,6 +122,12 @@ private:
     QCoro::Task<> readCategories();
     void readStatusLine();
     void setSyncing(bool syncing);
+    void setImportText(const QString &text);
+    // The articles of the picked file; none, with the reason told, for a
+    // file that cannot be read or gives none.
+    QCoro::Task<std::optional<CatalogImport::Articles>> readImport(PickedFile file);
+    // Stores the articles as own articles and shows them, or tells why not.
+    QCoro::Task<> storeImport(QList<Product> products);
     // Runs a change of the store; false, with the store's reason shown in a
     // message, when the store refuses it.
     bool stored(const std::function<void()> &change);
@@ -121,6 +137,7 @@ private:
     QPointer<Ui> m_ui;
     QPointer<SyncService> m_sync;
     bool m_syncing = false;
+    QString m_importText;
     int m_tab = makerTab;
     QString m_search;
     QString m_category;
