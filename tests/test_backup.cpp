@@ -1,5 +1,6 @@
 #include "backup_section.h"
 #include "backup_service.h"
+#include "catalog_store.h"
 #include "clock.h"
 #include "db.h"
 #include "fake_ui.h"
@@ -742,6 +743,26 @@ private slots:
         QCOMPARE(steps,
                  QList<BackupWork>({BackupWork::check, BackupWork::restore, BackupWork::none}));
         QCOMPARE(quoteNumbers(), QStringList({"SAUVE-1", "SAUVE-2", "SAUVE-3"}));
+    }
+
+    // A catalogue written meanwhile by a connection of its own would write
+    // into the file put in the store's place.
+    void noRestoreWhileTheCatalogueIsStored()
+    {
+        StagedBackup staged = QCoro::waitFor(m_service->stage(backupOf(QStringLiteral("SAUVE"), 1)));
+        QList<Product> articles;
+        for (int i = 0; i < 20'000; ++i)
+            articles << Product {.name = QStringLiteral("Article %1").arg(i), .price = 1};
+        QCoro::Task<int> storing = saveArticles(articles, false);
+
+        QCOMPARE(restoreRefusal(std::move(staged)),
+                 QStringLiteral(
+                     "Le catalogue est en cours d'enregistrement ; réessayez dans un instant."));
+        QCOMPARE(QCoro::waitFor(std::move(storing)), 20'000);
+        QVERIFY(!articlesBeingStored());
+        QCOMPARE(quoteNumbers(), QStringList({"ACTUEL-1", "ACTUEL-2"}));
+        QCOMPARE(count("products"), 20'000);
+        QCOMPARE(stagedFiles(m_store->folder()), QStringList());
     }
 
     void sectionShowsTheLastCopyAndOpensItsFolder()

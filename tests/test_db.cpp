@@ -116,13 +116,25 @@ const QStringList version2Columns = {
     QStringLiteral("discount_mode TEXT DEFAULT 'percent'"),
 };
 
-const QSet<QString> allTables = {
+// The file's own tables, which another copy of the program reads as they are.
+const QSet<QString> fileTables = {
     QStringLiteral("settings"),      QStringLiteral("products"),    QStringLiteral("clients"),
     QStringLiteral("quotes"),        QStringLiteral("quote_items"), QStringLiteral("sites"),
     QStringLiteral("site_expenses"), QStringLiteral("site_tasks"),  QStringLiteral("site_reports"),
 };
-const QSet<QString> allIndexes = {QStringLiteral("idx_items_quote"), QStringLiteral("idx_exp_site"),
-                                  QStringLiteral("idx_task_site"), QStringLiteral("idx_rep_site")};
+// What this program adds beside them, with their own version.
+const QSet<QString> addedTables = {
+    QStringLiteral("added_tables"),  QStringLiteral("invoices"), QStringLiteral("invoice_lines"),
+    QStringLiteral("credit_notes"),  QStringLiteral("payments"), QStringLiteral("number_counters"),
+};
+const QSet<QString> allTables = fileTables + addedTables;
+const QSet<QString> allIndexes = {
+    QStringLiteral("idx_items_quote"),          QStringLiteral("idx_exp_site"),
+    QStringLiteral("idx_task_site"),            QStringLiteral("idx_rep_site"),
+    QStringLiteral("idx_invoices_number"),      QStringLiteral("idx_invoices_quote"),
+    QStringLiteral("idx_invoices_client"),      QStringLiteral("idx_invoice_lines_invoice"),
+    QStringLiteral("idx_credit_notes_invoice"), QStringLiteral("idx_payments_invoice"),
+};
 const QSet<QString> siteTables = {QStringLiteral("sites"), QStringLiteral("site_expenses"),
                                   QStringLiteral("site_tasks"), QStringLiteral("site_reports")};
 
@@ -367,7 +379,9 @@ private slots:
 
         RawFile file(path);
         QCOMPARE(file.version(), 4);
-        QCOMPARE(file.names(QStringLiteral("table")), QSet<QString> {QStringLiteral("future")});
+        // Only the program's own tables, which have their own version, are added.
+        QCOMPARE(file.names(QStringLiteral("table")) - addedTables,
+                 QSet<QString> {QStringLiteral("future")});
     }
 
     void currentFileIsUnchanged()

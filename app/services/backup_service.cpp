@@ -2,6 +2,7 @@
 
 #include "backup_check.h"
 #include "backup_files.h"
+#include "catalog_store.h"
 #include "clock.h"
 #include "db.h"
 #include "format.h"
@@ -431,6 +432,9 @@ QCoro::Task<StagedBackup> BackupService::stage(QString file)
 
 QCoro::Task<> BackupService::restore(StagedBackup backup)
 {
+    if (articlesBeingStored())
+        throw failure(QStringLiteral(
+            "Le catalogue est en cours d'enregistrement ; réessayez dans un instant."));
     const QString storeFile = AppDb::instance().filePath();
     const QString copies = folder();
     QString before;

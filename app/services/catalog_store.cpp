@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -200,12 +201,22 @@ void mergeOwnArticles(ArticleWriter &writer, const QList<Product> &products)
     }
 }
 
+// How many saveArticles are writing; only the window's thread changes it.
+int writers = 0;
+
 } // namespace
+
+bool articlesBeingStored()
+{
+    return writers > 0;
+}
 
 QCoro::Task<int> saveArticles(QList<Product> products, bool fromMaker)
 {
     const QString path = AppDb::instance().filePath();
     const int count = int(products.size());
+    ++writers;
+    const auto done = qScopeGuard([] { --writers; });
     co_await runOnWorker([&] {
         ArticleWriter writer(path);
         writer.transaction([&] {

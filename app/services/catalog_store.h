@@ -20,4 +20,8 @@ namespace velmor {
 // one. Throws DbError, with nothing stored.
 VELMOR_APP_EXPORT QCoro::Task<int> saveArticles(QList<Product> products, bool fromMaker);
 
+// Whether saveArticles is writing: the store's file must not be replaced
+// meanwhile (its connection would write into the file put in its place).
+VELMOR_APP_EXPORT bool articlesBeingStored();
+
 } // namespace velmor
