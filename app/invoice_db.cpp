@@ -452,4 +452,41 @@ QList<Receivable> InvoiceDb::owedBy(qint64 clientId, const QDate &today)
                             {clientId}, today);
 }
 
+InvoicePeriod InvoiceDb::period(RowReader &reader, const QDate &from, const QDate &to)
+{
+    // An invoice's date is a date and time, the others are dates: the
+    // period's days are compared as texts from its first day to the day after.
+    const QVariantList days {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)};
+    const QString issued = QStringLiteral("number <> '' AND date >= ? AND date < ?");
+    InvoicePeriod period;
+    period.issued = reader.records<Invoice>(
+        QStringLiteral("SELECT * FROM invoices WHERE %1 ORDER BY date, number").arg(issued), days);
+    QHash<qint64, QList<QuoteItem>> lines;
+    reader.forEachRow(QStringLiteral("SELECT * FROM invoice_lines WHERE invoice_id IN "
+                                     "(SELECT id FROM invoices WHERE %1) "
+                                     "ORDER BY invoice_id, position, id")
+                          .arg(issued),
+                      days, [&lines](const ColumnMap &row) {
+                          lines[row.value(QStringLiteral("invoice_id")).toLongLong()]
+                              << QuoteItem::fromMap(row);
+                      });
+    for (Invoice &invoice : period.issued)
+        invoice.body.items = lines.value(*invoice.id);
+    const QString dated = QStringLiteral("date >= ? AND date < ?");
+    period.creditNotes = reader.records<CreditNote>(
+        QStringLiteral("SELECT * FROM credit_notes WHERE %1 ORDER BY date, number").arg(dated),
+        days);
+    period.payments = reader.records<Payment>(
+        QStringLiteral("SELECT * FROM payments WHERE %1 ORDER BY date, id").arg(dated), days);
+    reader.forEachRow(
+        QStringLiteral("SELECT * FROM invoices WHERE id IN (SELECT invoice_id FROM credit_notes "
+                       "WHERE %1 UNION SELECT invoice_id FROM payments WHERE %1)")
+            .arg(dated),
+        days + days, [&period](const ColumnMap &row) {
+            const Invoice invoice = Invoice::fromMap(row);
+            period.invoices.insert(*invoice.id, invoice);
+        });
+    return period;
+}
+
 } // namespace velmor
