@@ -18,6 +18,8 @@ class RowReader;
 // Creates the invoice tables (invoices, their lines, credit notes, payments
 // and the yearly number counters); the program's own upgrade step 1.
 VELMOR_APP_EXPORT void createInvoiceTables(AppDb &db);
+// Indexes for the sums of what is owed; the program's own upgrade step 2.
+VELMOR_APP_EXPORT void addInvoiceIndexes(AppDb &db);
 
 // A change the invoice rules forbid (an issued invoice edited, a payment over
 // what is owed, …). what() is the sentence for the person.
