@@ -67,34 +67,37 @@ private:
             lines << std::pair(qty, price);
         }
         total = qRound(total * 100) / 100.0;
-        const qint64 id = db.insert(
-            QStringLiteral("invoices"),
-            {{"kind", kinds.at(i % kinds.size())},
-             {"quote_id", 1 + i % 2000},
-             {"quote_number", QStringLiteral("DEV-2026-%1").arg(1 + i % 2000, 4, 10, QLatin1Char('0'))},
-             {"number", draft ? QString()
-                              : QStringLiteral("FAC-%1-%2").arg(issued.year()).arg(
-                                    i + 1, 5, 10, QLatin1Char('0'))},
-             {"date", toIsoText(QDateTime(issued, QTime(9, 0)))},
-             {"due_date", draft ? QString() : issued.addDays(30).toString(Qt::ISODate)},
-             {"client_id", client},
-             {"client_name", QStringLiteral("Client %1 Dupont").arg(client)},
-             {"client_phone", QString()},
-             {"client_email", QString()},
-             {"client_address", QStringLiteral("%1, avenue du Commerce").arg(client)},
-             {"subject", QStringLiteral("Travaux n° %1").arg(i)},
-             {"currency", currency},
-             {"labor_mode", "percent"},
-             {"labor_value", 0.0},
-             {"contingency_mode", "percent"},
-             {"contingency_value", 0.0},
-             {"discount_mode", "percent"},
-             {"discount_percent", 0.0},
-             {"tax_percent", 0.0},
-             {"notes", QString()},
-             {"deducted", 0.0},
-             {"amount", total},
-             {"updated_at", toIsoText(QDateTime(issued, QTime(9, 0)))}});
+        const qint64 id
+            = db.insert(QStringLiteral("invoices"),
+                        {{"kind", kinds.at(i % kinds.size())},
+                         {"quote_id", 1 + i % 2000},
+                         {"quote_number",
+                          QStringLiteral("DEV-2026-%1").arg(1 + i % 2000, 4, 10, QLatin1Char('0'))},
+                         {"number",
+                          draft ? QString()
+                                : QStringLiteral("FAC-%1-%2")
+                                      .arg(issued.year())
+                                      .arg(i + 1, 5, 10, QLatin1Char('0'))},
+                         {"date", toIsoText(QDateTime(issued, QTime(9, 0)))},
+                         {"due_date", draft ? QString() : issued.addDays(30).toString(Qt::ISODate)},
+                         {"client_id", client},
+                         {"client_name", QStringLiteral("Client %1 Dupont").arg(client)},
+                         {"client_phone", QString()},
+                         {"client_email", QString()},
+                         {"client_address", QStringLiteral("%1, avenue du Commerce").arg(client)},
+                         {"subject", QStringLiteral("Travaux n° %1").arg(i)},
+                         {"currency", currency},
+                         {"labor_mode", "percent"},
+                         {"labor_value", 0.0},
+                         {"contingency_mode", "percent"},
+                         {"contingency_value", 0.0},
+                         {"discount_mode", "percent"},
+                         {"discount_percent", 0.0},
+                         {"tax_percent", 0.0},
+                         {"notes", QString()},
+                         {"deducted", 0.0},
+                         {"amount", total},
+                         {"updated_at", toIsoText(QDateTime(issued, QTime(9, 0)))}});
         for (qsizetype l = 0; l < lines.size(); ++l)
             db.insert(QStringLiteral("invoice_lines"),
                       {{"invoice_id", id},
@@ -111,8 +114,10 @@ private:
             credited = qRound(total * 10) / 100.0;
             db.insert(QStringLiteral("credit_notes"),
                       {{"invoice_id", id},
-                       {"number", QStringLiteral("AV-%1-%2").arg(issued.year()).arg(
-                                      i + 1, 5, 10, QLatin1Char('0'))},
+                       {"number",
+                        QStringLiteral("AV-%1-%2")
+                            .arg(issued.year())
+                            .arg(i + 1, 5, 10, QLatin1Char('0'))},
                        {"date", issued.addDays(5).toString(Qt::ISODate)},
                        {"amount", credited},
                        {"reason", QStringLiteral("Geste commercial")}});
@@ -130,8 +135,8 @@ private:
         const qint64 cents = qRound64(owed * 100) / part;
         for (int p = 0; p < count; ++p) {
             // The last payment of a paid invoice is what is left, to the cent.
-            const qint64 paid = part == 1 && p == count - 1 ? cents - cents / count * (count - 1)
-                                                            : cents / count;
+            const qint64 paid
+                = part == 1 && p == count - 1 ? cents - cents / count * (count - 1) : cents / count;
             AppDb::instance().insert(QStringLiteral("payments"),
                                      {{"invoice_id", id},
                                       {"date", issued.addDays(7 * (p + 1)).toString(Qt::ISODate)},
@@ -159,8 +164,8 @@ double firstPage(InvoiceFilter filter, const QString &search = {})
 double receivablesOnWorker()
 {
     return bench::medianMs(21, [] {
-        const QList<Receivable> owed = QCoro::waitFor(
-            readInBackground([](StoreReader &reader) { return InvoiceDb::receivables(reader, today); }));
+        const QList<Receivable> owed = QCoro::waitFor(readInBackground(
+            [](StoreReader &reader) { return InvoiceDb::receivables(reader, today); }));
         if (owed.isEmpty()) {
             std::fprintf(stderr, "nothing owed\n");
             std::exit(1);
@@ -208,7 +213,8 @@ int main(int argc, char **argv)
     bench::print("invoices_first_page_to_collect", firstPage(InvoiceFilter::toCollect));
     bench::print("invoices_first_page_late", firstPage(InvoiceFilter::late));
     bench::print("invoices_first_page_paid", firstPage(InvoiceFilter::paid));
-    bench::print("invoices_search_first_page", firstPage(InvoiceFilter::all, QStringLiteral("Client 42 ")));
+    bench::print("invoices_search_first_page",
+                 firstPage(InvoiceFilter::all, QStringLiteral("Client 42 ")));
     bench::print("receivables_summary", receivablesOnWorker());
     bench::print("receivables_query", receivablesQuery());
     bench::print("invoice_pdf", invoicePdfWarm());

@@ -105,8 +105,8 @@ private slots:
             QCOMPARE(row.size(), rows.first().size());
         // The balance: 893,20 in all, 176,00 of it tax.
         QCOMPARE(rows.at(2),
-                 QStringList({"Facture", "FAC-2026-0002", "05/03/2026", "04/04/2026",
-                              "Jean Dupont", "USD", "717,20", "176,00", "893,20", "", "", "",
+                 QStringList({"Facture", "FAC-2026-0002", "05/03/2026", "04/04/2026", "Jean Dupont",
+                              "USD", "717,20", "176,00", "893,20", "", "", "",
                               "Facture de solde : Rénovation électrique"}));
     }
 
@@ -116,18 +116,19 @@ private slots:
         InvoiceDb::instance().addCreditNote(balance, 100.5, QStringLiteral("Poste supprimé"));
         storedPayment(balance, 12.3, QDate(2026, 3, 6), PaymentMethod::mobileMoney,
                       QStringLiteral("MP-1"));
-        Invoice large = InvoiceDb::draftFrom(
-            storedQuote(QStringLiteral("DEV-2026-0008"), {line(QStringLiteral("Onduleur"), 1, 12345.6)},
-                        QStringLiteral("Ets Kalala")),
-            InvoiceKind::whole);
+        Invoice large
+            = InvoiceDb::draftFrom(storedQuote(QStringLiteral("DEV-2026-0008"),
+                                               {line(QStringLiteral("Onduleur"), 1, 12345.6)},
+                                               QStringLiteral("Ets Kalala")),
+                                   InvoiceKind::whole);
         InvoiceDb::instance().saveDraft(large);
         InvoiceDb::instance().issue(*large.id, 30);
         const Rows rows = bodyOf(exported(march1, march31));
         QCOMPARE(rows.size(), 5);
         // By date, then invoices before credit notes, then payments.
         QCOMPARE(rows.at(0).mid(0, 9),
-                 QStringList({"Facture", "FAC-2026-0001", "05/03/2026", "04/04/2026",
-                              "Jean Dupont", "USD", "382,80", "0,00", "382,80"}));
+                 QStringList({"Facture", "FAC-2026-0001", "05/03/2026", "04/04/2026", "Jean Dupont",
+                              "USD", "382,80", "0,00", "382,80"}));
         QCOMPARE(rows.at(0).last(), QStringLiteral("Facture d'acompte : Rénovation électrique"));
         QCOMPARE(rows.at(2).mid(0, 9),
                  QStringList({"Facture", "FAC-2026-0003", "05/03/2026", "04/04/2026", "Ets Kalala",
@@ -147,19 +148,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("read");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("separator") << "Virement; frais inclus" << "Virement; frais inclus"
-                                   << QByteArray("\"Virement; frais inclus\"");
-        QTest::newRow("quotes") << "Chèque \"BCDC\"" << "Chèque \"BCDC\""
-                                << QByteArray("\"Chèque \"\"BCDC\"\"\"");
-        QTest::newRow("line break") << "Reçu\r\nn° 4" << "Reçu\r\nn° 4"
-                                    << QByteArray("\"Reçu\r\nn° 4\"");
-        QTest::newRow("formula") << "=HYPERLINK(\"http://x\")" << "'=HYPERLINK(\"http://x\")"
+        QTest::newRow("separator")
+            << "Virement; frais inclus"
+            << "Virement; frais inclus" << QByteArray("\"Virement; frais inclus\"");
+        QTest::newRow("quotes") << "Chèque \"BCDC\""
+                                << "Chèque \"BCDC\"" << QByteArray("\"Chèque \"\"BCDC\"\"\"");
+        QTest::newRow("line break") << "Reçu\r\nn° 4"
+                                    << "Reçu\r\nn° 4" << QByteArray("\"Reçu\r\nn° 4\"");
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x\")"
+                                 << "'=HYPERLINK(\"http://x\")"
                                  << QByteArray("\"'=HYPERLINK(\"\"http://x\"\")\"");
-        QTest::newRow("plus") << "+243 81 000" << "'+243 81 000" << QByteArray("'+243 81 000");
-        QTest::newRow("minus") << "-1+2" << "'-1+2" << QByteArray("'-1+2");
-        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)" << QByteArray("'@SUM(A1)");
-        QTest::newRow("tab") << "\tcmd" << "'\tcmd" << QByteArray("'\tcmd");
-        QTest::newRow("plain") << "VIR 2026/03" << "VIR 2026/03" << QByteArray(";VIR 2026/03;");
+        QTest::newRow("plus") << "+243 81 000"
+                              << "'+243 81 000" << QByteArray("'+243 81 000");
+        QTest::newRow("minus") << "-1+2"
+                               << "'-1+2" << QByteArray("'-1+2");
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)" << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab") << "\tcmd"
+                             << "'\tcmd" << QByteArray("'\tcmd");
+        QTest::newRow("plain") << "VIR 2026/03"
+                               << "VIR 2026/03" << QByteArray(";VIR 2026/03;");
     }
 
     void fieldsKeptWhole()
@@ -179,10 +187,10 @@ private slots:
     // negative amount stays a number.
     void namesGuarded()
     {
-        Invoice draft = InvoiceDb::draftFrom(
-            storedQuote(QStringLiteral("DEV-2026-0009"), {line(QStringLiteral("Pose"), 1, 100)},
-                        QStringLiteral("=cmd|' /C calc'!A0")),
-            InvoiceKind::whole);
+        Invoice draft = InvoiceDb::draftFrom(storedQuote(QStringLiteral("DEV-2026-0009"),
+                                                         {line(QStringLiteral("Pose"), 1, 100)},
+                                                         QStringLiteral("=cmd|' /C calc'!A0")),
+                                             InvoiceKind::whole);
         InvoiceDb::instance().saveDraft(draft);
         const Invoice invoice = InvoiceDb::instance().issue(*draft.id, 30);
         InvoiceDb::instance().addCreditNote(*invoice.id, 20, QStringLiteral("-20 % accordés"));
@@ -261,9 +269,10 @@ private slots:
             writeAccountingCsv(AppDb::instance(), path, march1, march31);
             QFAIL("a file in a missing folder was written");
         } catch (const std::runtime_error &error) {
-            QVERIFY2(QString::fromUtf8(error.what())
-                         .startsWith(QStringLiteral("Impossible d'enregistrer « %1 » : ").arg(path)),
-                     error.what());
+            QVERIFY2(
+                QString::fromUtf8(error.what())
+                    .startsWith(QStringLiteral("Impossible d'enregistrer « %1 » : ").arg(path)),
+                error.what());
         }
         QVERIFY(!QFile::exists(path));
     }

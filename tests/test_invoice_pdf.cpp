@@ -52,7 +52,8 @@ private slots:
     void init()
     {
         m_store = std::make_unique<FreshStore>();
-        Settings::instance().set(QStringLiteral("company_name"), QStringLiteral("Électricité Kivu"));
+        Settings::instance().set(QStringLiteral("company_name"),
+                                 QStringLiteral("Électricité Kivu"));
         m_billed = billedQuote();
     }
 
@@ -69,52 +70,54 @@ private slots:
         storedPayment(id, 200, QDate(2026, 3, 12), PaymentMethod::mobileMoney,
                       QStringLiteral("MP-98"));
         const QByteArray pdf = invoicePdf(invoiceDocument(id));
-        verifyLines(pdf, {
-                             QStringLiteral("Électricité Kivu FACTURE"),
-                             QStringLiteral("N° FAC-2026-0002"),
-                             QStringLiteral("Date d'émission : 05/03/2026"),
-                             QStringLiteral("Échéance : 04/04/2026"),
-                             QStringLiteral("Devis : DEV-2026-0007"),
-                             QStringLiteral("Jean Dupont"),
-                             QStringLiteral("45, rue de la Paix"),
-                             QStringLiteral("1 Câble 2,5 mm² pce 4 125,00 500,00"),
-                             QStringLiteral("Main-d'œuvre (10 %) 100,00 USD"),
-                             QStringLiteral("TVA (16 %) 176,00 USD"),
-                             QStringLiteral("TOTAL TTC 1 276,00 USD"),
-                             QStringLiteral("ACOMPTES DÉJÀ FACTURÉS"),
-                             QStringLiteral("FAC-2026-0001 05/03/2026 382,80 USD"),
-                             QStringLiteral("Total du devis 1 276,00 USD"),
-                             QStringLiteral("Acomptes déduits - 382,80 USD"),
-                             QStringLiteral("Montant de la facture 893,20 USD"),
-                             QStringLiteral("PAIEMENTS REÇUS"),
-                             QStringLiteral("10/03/2026 Virement VIR-123 300,00 USD"),
-                             QStringLiteral("12/03/2026 Mobile money MP-98 200,00 USD"),
-                             QStringLiteral("AVOIRS"),
-                             QStringLiteral("AV-2026-0001 05/03/2026 Disjoncteur non posé 50,00 USD"),
-                             QStringLiteral("Avoirs - 50,00 USD"),
-                             QStringLiteral("Paiements reçus - 500,00 USD"),
-                             QStringLiteral("Reste à payer 343,20 USD"),
-                             QStringLiteral("Paiement à 30 jours, au plus tard le 04/04/2026."),
-                             QStringLiteral("Pour l'entreprise"),
-                         });
+        verifyLines(pdf,
+                    {
+                        QStringLiteral("Électricité Kivu FACTURE"),
+                        QStringLiteral("N° FAC-2026-0002"),
+                        QStringLiteral("Date d'émission : 05/03/2026"),
+                        QStringLiteral("Échéance : 04/04/2026"),
+                        QStringLiteral("Devis : DEV-2026-0007"),
+                        QStringLiteral("Jean Dupont"),
+                        QStringLiteral("45, rue de la Paix"),
+                        QStringLiteral("1 Câble 2,5 mm² pce 4 125,00 500,00"),
+                        QStringLiteral("Main-d'œuvre (10 %) 100,00 USD"),
+                        QStringLiteral("TVA (16 %) 176,00 USD"),
+                        QStringLiteral("TOTAL TTC 1 276,00 USD"),
+                        QStringLiteral("ACOMPTES DÉJÀ FACTURÉS"),
+                        QStringLiteral("FAC-2026-0001 05/03/2026 382,80 USD"),
+                        QStringLiteral("Total du devis 1 276,00 USD"),
+                        QStringLiteral("Acomptes déduits - 382,80 USD"),
+                        QStringLiteral("Montant de la facture 893,20 USD"),
+                        QStringLiteral("PAIEMENTS REÇUS"),
+                        QStringLiteral("10/03/2026 Virement VIR-123 300,00 USD"),
+                        QStringLiteral("12/03/2026 Mobile money MP-98 200,00 USD"),
+                        QStringLiteral("AVOIRS"),
+                        QStringLiteral("AV-2026-0001 05/03/2026 Disjoncteur non posé 50,00 USD"),
+                        QStringLiteral("Avoirs - 50,00 USD"),
+                        QStringLiteral("Paiements reçus - 500,00 USD"),
+                        QStringLiteral("Reste à payer 343,20 USD"),
+                        QStringLiteral("Paiement à 30 jours, au plus tard le 04/04/2026."),
+                        QStringLiteral("Pour l'entreprise"),
+                    });
         verifyAbsent(pdf, {QStringLiteral("FACTURE D'ACOMPTE"), QStringLiteral("Bon pour accord")});
     }
 
     void depositInvoice()
     {
         const QByteArray pdf = invoicePdf(invoiceDocument(*m_billed.deposit.id));
-        verifyLines(pdf, {
-                             QStringLiteral("Électricité Kivu FACTURE D'ACOMPTE"),
-                             QStringLiteral("N° FAC-2026-0001"),
-                             QStringLiteral("ACOMPTE"),
-                             QStringLiteral("TOTAL DE L'ACOMPTE 382,80 USD"),
-                             QStringLiteral("Reste à payer 382,80 USD"),
-                         });
+        verifyLines(pdf,
+                    {
+                        QStringLiteral("Électricité Kivu FACTURE D'ACOMPTE"),
+                        QStringLiteral("N° FAC-2026-0001"),
+                        QStringLiteral("ACOMPTE"),
+                        QStringLiteral("TOTAL DE L'ACOMPTE 382,80 USD"),
+                        QStringLiteral("Reste à payer 382,80 USD"),
+                    });
         QVERIFY(readPdf(pdf).all().contains(
             QStringLiteral("Acompte de 30 % sur le devis DEV-2026-0007")));
-        verifyAbsent(pdf, {QStringLiteral("ACOMPTES DÉJÀ FACTURÉS"),
-                           QStringLiteral("PAIEMENTS REÇUS"), QStringLiteral("AVOIRS"),
-                           QStringLiteral("Acomptes déduits")});
+        verifyAbsent(pdf,
+                     {QStringLiteral("ACOMPTES DÉJÀ FACTURÉS"), QStringLiteral("PAIEMENTS REÇUS"),
+                      QStringLiteral("AVOIRS"), QStringLiteral("Acomptes déduits")});
     }
 
     // A draft is previewed as it would be issued today with the payment
@@ -129,9 +132,8 @@ private slots:
                                                                   "tard le 20/03/2026.")};
         QTest::newRow("no terms set: 30 days")
             << QString() << QStringList {QStringLiteral("Échéance : 04/04/2026")};
-        QTest::newRow("cash") << QStringLiteral("0")
-                              << QStringList {QStringLiteral(
-                                     "Paiement comptant, à réception de la facture.")};
+        QTest::newRow("cash") << QStringLiteral(
+            "0") << QStringList {QStringLiteral("Paiement comptant, à réception de la facture.")};
     }
 
     void draftPreview()
@@ -142,10 +144,11 @@ private slots:
         Invoice draft = InvoiceDb::draftFrom(m_billed.quote, InvoiceKind::balance);
         InvoiceDb::instance().saveDraft(draft);
         const QByteArray pdf = invoicePdf(invoiceDocument(*draft.id));
-        verifyLines(pdf, expected
-                             + QStringList {QStringLiteral("N° BROUILLON"),
-                                            QStringLiteral("Acomptes déduits - 382,80 USD"),
-                                            QStringLiteral("Reste à payer 893,20 USD")});
+        verifyLines(pdf,
+                    expected
+                        + QStringList {QStringLiteral("N° BROUILLON"),
+                                       QStringLiteral("Acomptes déduits - 382,80 USD"),
+                                       QStringLiteral("Reste à payer 893,20 USD")});
         QCOMPARE(readPdf(pdf).title, QStringLiteral("Facture de solde BROUILLON"));
     }
 
@@ -157,18 +160,18 @@ private slots:
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("first") << 0
                                << QStringList {QStringLiteral("Date : 10/03/2026"),
-                                               QStringLiteral("10/03/2026 Virement VIR-123 300,00 USD"),
+                                               QStringLiteral(
+                                                   "10/03/2026 Virement VIR-123 300,00 USD"),
                                                QStringLiteral("Ce paiement - 300,00 USD"),
                                                QStringLiteral("Reste à payer 543,20 USD")}
                                << QStringList {QStringLiteral("Déjà payé")};
-        QTest::newRow("second")
-            << 1
-            << QStringList {QStringLiteral("Date : 12/03/2026"),
-                            QStringLiteral("12/03/2026 Espèces 200,00 USD"),
-                            QStringLiteral("Déjà payé - 300,00 USD"),
-                            QStringLiteral("Ce paiement - 200,00 USD"),
-                            QStringLiteral("Reste à payer 343,20 USD")}
-            << QStringList {QStringLiteral("VIR-123")};
+        QTest::newRow("second") << 1
+                                << QStringList {QStringLiteral("Date : 12/03/2026"),
+                                                QStringLiteral("12/03/2026 Espèces 200,00 USD"),
+                                                QStringLiteral("Déjà payé - 300,00 USD"),
+                                                QStringLiteral("Ce paiement - 200,00 USD"),
+                                                QStringLiteral("Reste à payer 343,20 USD")}
+                                << QStringList {QStringLiteral("VIR-123")};
     }
 
     void receipt()
@@ -185,12 +188,13 @@ private slots:
         const InvoiceDocument document = invoiceDocument(id);
         const Payment &payment = document.payments.at(which);
         const QByteArray pdf = receiptPdf(accountAfter(document, payment), payment);
-        verifyLines(pdf, expected
-                             + QStringList {QStringLiteral("Électricité Kivu REÇU"),
-                                            QStringLiteral("Facture : FAC-2026-0002"),
-                                            QStringLiteral("Rénovation électrique REÇU DE"),
-                                            QStringLiteral("Montant de la facture 893,20 USD"),
-                                            QStringLiteral("Avoirs - 50,00 USD")});
+        verifyLines(pdf,
+                    expected
+                        + QStringList {QStringLiteral("Électricité Kivu REÇU"),
+                                       QStringLiteral("Facture : FAC-2026-0002"),
+                                       QStringLiteral("Rénovation électrique REÇU DE"),
+                                       QStringLiteral("Montant de la facture 893,20 USD"),
+                                       QStringLiteral("Avoirs - 50,00 USD")});
         QVERIFY(readPdf(pdf).all().simplified().contains(
             QStringLiteral("Nous avons reçu de Jean Dupont la somme de %1 USD au titre de la "
                            "facture FAC-2026-0002.")
@@ -204,17 +208,18 @@ private slots:
         const CreditNote note
             = InvoiceDb::instance().addCreditNote(id, 93.2, QStringLiteral("Gaine non fournie"));
         const QByteArray pdf = creditNotePdf(*InvoiceDb::instance().account(id), note);
-        verifyLines(pdf, {
-                             QStringLiteral("Électricité Kivu AVOIR"),
-                             QStringLiteral("N° AV-2026-0001"),
-                             QStringLiteral("Date : 05/03/2026"),
-                             QStringLiteral("Facture : FAC-2026-0002"),
-                             QStringLiteral("Jean Dupont"),
-                             QStringLiteral("OBJET DE L'AVOIR"),
-                             QStringLiteral("FAC-2026-0002 05/03/2026 Gaine non fournie 93,20 USD"),
-                             QStringLiteral("Montant de la facture 893,20 USD"),
-                             QStringLiteral("TOTAL DE L'AVOIR 93,20 USD"),
-                         });
+        verifyLines(pdf,
+                    {
+                        QStringLiteral("Électricité Kivu AVOIR"),
+                        QStringLiteral("N° AV-2026-0001"),
+                        QStringLiteral("Date : 05/03/2026"),
+                        QStringLiteral("Facture : FAC-2026-0002"),
+                        QStringLiteral("Jean Dupont"),
+                        QStringLiteral("OBJET DE L'AVOIR"),
+                        QStringLiteral("FAC-2026-0002 05/03/2026 Gaine non fournie 93,20 USD"),
+                        QStringLiteral("Montant de la facture 893,20 USD"),
+                        QStringLiteral("TOTAL DE L'AVOIR 93,20 USD"),
+                    });
         QCOMPARE(readPdf(pdf).title, QStringLiteral("Avoir AV-2026-0001"));
     }
 
@@ -234,10 +239,12 @@ private slots:
         Settings::instance().set(QStringLiteral("company_legal"),
                                  QStringLiteral("RCCM CD/GOM/123 – Id. Nat. 5-678"));
         Settings::instance().set(QStringLiteral("footer_note"), QStringLiteral("Banque BCDC 0042"));
-        Settings::instance().set(QStringLiteral("company_address"), QStringLiteral("12, avenue du Lac"));
+        Settings::instance().set(QStringLiteral("company_address"),
+                                 QStringLiteral("12, avenue du Lac"));
         const qint64 id = *m_billed.balance.id;
         const Payment payment = storedPayment(id, 100, QDate(2026, 3, 6));
-        const CreditNote note = InvoiceDb::instance().addCreditNote(id, 10, QStringLiteral("Geste"));
+        const CreditNote note
+            = InvoiceDb::instance().addCreditNote(id, 10, QStringLiteral("Geste"));
         const InvoiceDocument invoice = invoiceDocument(id);
         const QByteArray pdf = document == 0 ? invoicePdf(invoice)
             : document == 1                  ? creditNotePdf(invoice.account, note)
@@ -282,15 +289,18 @@ private slots:
         QTest::newRow("whole") << invoiceFileName(invoice(InvoiceKind::whole, fac, dupont))
                                << QStringLiteral("Facture_FAC-2026-0002_Jean_Dupont.pdf");
         QTest::newRow("balance") << invoiceFileName(invoice(InvoiceKind::balance, fac, dupont))
-                                 << QStringLiteral("Facture_de_solde_FAC-2026-0002_Jean_Dupont.pdf");
+                                 << QStringLiteral(
+                                        "Facture_de_solde_FAC-2026-0002_Jean_Dupont.pdf");
         QTest::newRow("deposit") << invoiceFileName(invoice(InvoiceKind::deposit, fac, dupont))
-                                 << QStringLiteral("Facture_d_acompte_FAC-2026-0002_Jean_Dupont.pdf");
+                                 << QStringLiteral(
+                                        "Facture_d_acompte_FAC-2026-0002_Jean_Dupont.pdf");
         QTest::newRow("draft") << invoiceFileName(invoice(InvoiceKind::whole, {}, dupont))
                                << QStringLiteral("Facture_BROUILLON_Jean_Dupont.pdf");
         QTest::newRow("no client") << invoiceFileName(invoice(InvoiceKind::whole, fac, {}))
                                    << QStringLiteral("Facture_FAC-2026-0002.pdf");
         QTest::newRow("client outside the folder")
-            << invoiceFileName(invoice(InvoiceKind::whole, fac, QStringLiteral("../Kasongo & Fils")))
+            << invoiceFileName(
+                   invoice(InvoiceKind::whole, fac, QStringLiteral("../Kasongo & Fils")))
             << QStringLiteral("Facture_FAC-2026-0002__Kasongo_Fils.pdf");
         CreditNote note;
         note.number = QStringLiteral("AV-2026-0003");
@@ -299,7 +309,8 @@ private slots:
             << QStringLiteral("Avoir_AV-2026-0003_Jean_Dupont.pdf");
         Payment payment;
         payment.date = QDate(2026, 3, 10);
-        QTest::newRow("receipt") << receiptFileName(invoice(InvoiceKind::whole, fac, dupont), payment)
+        QTest::newRow("receipt") << receiptFileName(invoice(InvoiceKind::whole, fac, dupont),
+                                                    payment)
                                  << QStringLiteral("Recu_FAC-2026-0002_2026-03-10_Jean_Dupont.pdf");
     }
 
@@ -310,10 +321,7 @@ private slots:
         QCOMPARE(made, expected);
     }
 
-    void missingInvoice()
-    {
-        QVERIFY_THROWS_EXCEPTION(InvoiceRefused, invoiceDocument(9999));
-    }
+    void missingInvoice() { QVERIFY_THROWS_EXCEPTION(InvoiceRefused, invoiceDocument(9999)); }
 };
 
 QTEST_MAIN(TestInvoicePdf)

@@ -15,10 +15,18 @@ namespace velmor {
 namespace {
 
 const QStringList kHeader {
-    QStringLiteral("Type"),        QStringLiteral("Numéro"),       QStringLiteral("Date"),
-    QStringLiteral("Échéance"),    QStringLiteral("Client"),       QStringLiteral("Devise"),
-    QStringLiteral("Montant HT"),  QStringLiteral("Taxe"),         QStringLiteral("Montant TTC"),
-    QStringLiteral("Facture"),     QStringLiteral("Mode de paiement"), QStringLiteral("Référence"),
+    QStringLiteral("Type"),
+    QStringLiteral("Numéro"),
+    QStringLiteral("Date"),
+    QStringLiteral("Échéance"),
+    QStringLiteral("Client"),
+    QStringLiteral("Devise"),
+    QStringLiteral("Montant HT"),
+    QStringLiteral("Taxe"),
+    QStringLiteral("Montant TTC"),
+    QStringLiteral("Facture"),
+    QStringLiteral("Mode de paiement"),
+    QStringLiteral("Référence"),
     QStringLiteral("Libellé"),
 };
 
@@ -36,7 +44,8 @@ struct Row
 QString guarded(const QString &text)
 {
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    return !text.isEmpty() && formulaStarts.contains(text.front()) ? QLatin1Char('\'') + text : text;
+    return !text.isEmpty() && formulaStarts.contains(text.front()) ? QLatin1Char('\'') + text
+                                                                   : text;
 }
 
 QString quoted(const QString &field)
@@ -142,8 +151,7 @@ QByteArray accountingCsv(RowReader &reader, const QDate &from, const QDate &to)
     return accountingCsv(InvoiceDb::period(reader, from, to));
 }
 
-void writeAccountingCsv(RowReader &reader, const QString &path, const QDate &from,
-                        const QDate &to)
+void writeAccountingCsv(RowReader &reader, const QString &path, const QDate &from, const QDate &to)
 {
     const QByteArray bytes = accountingCsv(reader, from, to);
     QSaveFile file(path);

@@ -39,7 +39,7 @@ VELMOR_APP_EXPORT QByteArray accountingCsv(RowReader &reader, const QDate &from,
 // std::runtime_error with the sentence for the person as accountingCsv()
 // does and when the file cannot be written, DbError when the store cannot be
 // read.
-VELMOR_APP_EXPORT void writeAccountingCsv(RowReader &reader, const QString &path,
-                                          const QDate &from, const QDate &to);
+VELMOR_APP_EXPORT void writeAccountingCsv(RowReader &reader, const QString &path, const QDate &from,
+                                          const QDate &to);
 
 } // namespace velmor

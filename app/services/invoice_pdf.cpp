@@ -5,7 +5,7 @@
 #include "pdf_service.h"
 #include "settings.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace velmor {
 
@@ -125,9 +125,9 @@ public:
         if (!body.notes.isEmpty())
             content << Item {paragraph(QStringLiteral("Observations"), body.notes)};
         content << Item {paragraph(QStringLiteral("Conditions de paiement"), terms())};
-        return document(info(), body, QStringLiteral("CLIENT"), content,
-                        infoOf(label(m_invoice.kind) + QLatin1Char(' ') + numberOf(m_invoice),
-                               issueDate()));
+        return document(
+            info(), body, QStringLiteral("CLIENT"), content,
+            infoOf(label(m_invoice.kind) + QLatin1Char(' ') + numberOf(m_invoice), issueDate()));
     }
 
 private:
@@ -155,10 +155,11 @@ private:
             rows << QStringList {deposit.invoice.body.number,
                                  dateText(deposit.invoice.body.date.date()),
                                  money(deposit.amount - deposit.credited, m_currency)};
-        return PdfService::textTable({{QStringLiteral("Facture d'acompte"), Extent::share()},
-                                      {QStringLiteral("Date"), Extent::fixed(90)},
-                                      {QStringLiteral("Montant"), Extent::fixed(120), Qt::AlignRight}},
-                                     rows);
+        return PdfService::textTable(
+            {{QStringLiteral("Facture d'acompte"), Extent::share()},
+             {QStringLiteral("Date"), Extent::fixed(90)},
+             {QStringLiteral("Montant"), Extent::fixed(120), Qt::AlignRight}},
+            rows);
     }
 
     NodePtr payments() const
@@ -167,11 +168,12 @@ private:
         for (const Payment &payment : m_document.payments)
             rows << QStringList {dateText(payment.date), label(payment.method), payment.reference,
                                  money(payment.amount, m_currency)};
-        return PdfService::textTable({{QStringLiteral("Date"), Extent::fixed(80)},
-                                      {QStringLiteral("Mode"), Extent::fixed(100)},
-                                      {QStringLiteral("Référence"), Extent::share()},
-                                      {QStringLiteral("Montant"), Extent::fixed(120), Qt::AlignRight}},
-                                     rows);
+        return PdfService::textTable(
+            {{QStringLiteral("Date"), Extent::fixed(80)},
+             {QStringLiteral("Mode"), Extent::fixed(100)},
+             {QStringLiteral("Référence"), Extent::share()},
+             {QStringLiteral("Montant"), Extent::fixed(120), Qt::AlignRight}},
+            rows);
     }
 
     NodePtr creditNotes() const
@@ -180,11 +182,12 @@ private:
         for (const CreditNote &note : m_document.creditNotes)
             rows << QStringList {note.number, dateText(note.date), note.reason,
                                  money(note.amount, m_currency)};
-        return PdfService::textTable({{QStringLiteral("Avoir"), Extent::fixed(90)},
-                                      {QStringLiteral("Date"), Extent::fixed(80)},
-                                      {QStringLiteral("Motif"), Extent::share()},
-                                      {QStringLiteral("Montant"), Extent::fixed(120), Qt::AlignRight}},
-                                     rows);
+        return PdfService::textTable(
+            {{QStringLiteral("Avoir"), Extent::fixed(90)},
+             {QStringLiteral("Date"), Extent::fixed(80)},
+             {QStringLiteral("Motif"), Extent::share()},
+             {QStringLiteral("Montant"), Extent::fixed(120), Qt::AlignRight}},
+            rows);
     }
 
     // From the invoice's total to what remains to pay.
@@ -205,10 +208,10 @@ private:
         if (account.paid > 0)
             lines << PdfService::totalLine(QStringLiteral("Paiements reçus"),
                                            minus(account.paid, m_currency));
-        const double remaining = rounded(m_invoice.body.decimals(),
-                                         account.amount - account.credited - account.paid);
-        lines << PdfService::totalLine(QStringLiteral("Reste à payer"), money(remaining, m_currency),
-                                       true);
+        const double remaining
+            = rounded(m_invoice.body.decimals(), account.amount - account.credited - account.paid);
+        lines << PdfService::totalLine(QStringLiteral("Reste à payer"),
+                                       money(remaining, m_currency), true);
         return lines;
     }
 
@@ -253,23 +256,21 @@ QByteArray creditNotePdf(const InvoiceAccount &invoice, const CreditNote &note)
 {
     const Invoice &corrected = invoice.invoice;
     const QString &currency = corrected.body.currency;
-    const NodePtr info = PdfService::infoColumn(
-        QStringLiteral("AVOIR"), 16, note.number,
-        {QStringLiteral("Date : ") + dateText(note.date),
-         QStringLiteral("Facture : ") + numberOf(corrected),
-         QStringLiteral("Devise : ") + currency});
-    const NodePtr corrects = PdfService::textTable(
-        {{QStringLiteral("Facture corrigée"), Extent::fixed(100)},
-         {QStringLiteral("Date de la facture"), Extent::fixed(100)},
-         {QStringLiteral("Motif"), Extent::share()},
-         {QStringLiteral("Montant"), Extent::fixed(110), Qt::AlignRight}},
-        {{numberOf(corrected), dateText(corrected.body.date.date()), note.reason,
-          money(note.amount, currency)}});
-    const QList<NodePtr> amounts {
-        PdfService::totalLine(QStringLiteral("Montant de la facture"),
-                              money(invoice.amount, currency)),
-        PdfService::totalLine(QStringLiteral("TOTAL DE L'AVOIR"), money(note.amount, currency),
-                              true)};
+    const NodePtr info = PdfService::infoColumn(QStringLiteral("AVOIR"), 16, note.number,
+                                                {QStringLiteral("Date : ") + dateText(note.date),
+                                                 QStringLiteral("Facture : ") + numberOf(corrected),
+                                                 QStringLiteral("Devise : ") + currency});
+    const NodePtr corrects
+        = PdfService::textTable({{QStringLiteral("Facture corrigée"), Extent::fixed(100)},
+                                 {QStringLiteral("Date de la facture"), Extent::fixed(100)},
+                                 {QStringLiteral("Motif"), Extent::share()},
+                                 {QStringLiteral("Montant"), Extent::fixed(110), Qt::AlignRight}},
+                                {{numberOf(corrected), dateText(corrected.body.date.date()),
+                                  note.reason, money(note.amount, currency)}});
+    const QList<NodePtr> amounts {PdfService::totalLine(QStringLiteral("Montant de la facture"),
+                                                        money(invoice.amount, currency)),
+                                  PdfService::totalLine(QStringLiteral("TOTAL DE L'AVOIR"),
+                                                        money(note.amount, currency), true)};
     return document(info, corrected.body, QStringLiteral("CLIENT"),
                     {{section(QStringLiteral("OBJET DE L'AVOIR"), corrects)},
                      {PdfService::totalsBlock(amounts)}},
@@ -280,22 +281,22 @@ QByteArray receiptPdf(const InvoiceAccount &invoice, const Payment &payment)
 {
     const Invoice &paid = invoice.invoice;
     const QString &currency = paid.body.currency;
-    const NodePtr info = PdfService::infoColumn(
-        QStringLiteral("REÇU"), 16, {},
-        {QStringLiteral("Date : ") + dateText(payment.date),
-         QStringLiteral("Facture : ") + numberOf(paid), QStringLiteral("Devise : ") + currency});
-    const QString client = paid.body.clientName.isEmpty() ? QStringLiteral("notre client")
-                                                          : paid.body.clientName;
+    const NodePtr info = PdfService::infoColumn(QStringLiteral("REÇU"), 16, {},
+                                                {QStringLiteral("Date : ") + dateText(payment.date),
+                                                 QStringLiteral("Facture : ") + numberOf(paid),
+                                                 QStringLiteral("Devise : ") + currency});
+    const QString client
+        = paid.body.clientName.isEmpty() ? QStringLiteral("notre client") : paid.body.clientName;
     const QString received = QStringLiteral("Nous avons reçu de %1 la somme de %2 au titre de la "
                                             "facture %3.")
                                  .arg(client, money(payment.amount, currency), numberOf(paid));
-    const NodePtr payments = PdfService::textTable(
-        {{QStringLiteral("Date du paiement"), Extent::fixed(96)},
-         {QStringLiteral("Mode"), Extent::fixed(100)},
-         {QStringLiteral("Référence"), Extent::share()},
-         {QStringLiteral("Montant"), Extent::fixed(110), Qt::AlignRight}},
-        {{dateText(payment.date), label(payment.method), payment.reference,
-          money(payment.amount, currency)}});
+    const NodePtr payments
+        = PdfService::textTable({{QStringLiteral("Date du paiement"), Extent::fixed(96)},
+                                 {QStringLiteral("Mode"), Extent::fixed(100)},
+                                 {QStringLiteral("Référence"), Extent::share()},
+                                 {QStringLiteral("Montant"), Extent::fixed(110), Qt::AlignRight}},
+                                {{dateText(payment.date), label(payment.method), payment.reference,
+                                  money(payment.amount, currency)}});
     QList<NodePtr> amounts = invoiceAmount(invoice);
     const double before = rounded(paid.body.decimals(), invoice.paid - payment.amount);
     if (before > 0)
@@ -304,14 +305,14 @@ QByteArray receiptPdf(const InvoiceAccount &invoice, const Payment &payment)
                                      false, true)
             << PdfService::totalLine(QStringLiteral("Reste à payer"),
                                      money(invoice.remaining(), currency), true);
-    return document(info, paid.body, QStringLiteral("REÇU DE"),
-                    {{pdf::text(received, docStyle(10))},
-                     {gap(10)},
-                     {section(QStringLiteral("PAIEMENT"), payments)},
-                     {PdfService::totalsBlock(amounts)}},
-                    infoOf(QStringLiteral("Reçu ") + numberOf(paid) + QLatin1Char(' ')
-                               + dateText(payment.date),
-                           payment.date));
+    return document(
+        info, paid.body, QStringLiteral("REÇU DE"),
+        {{pdf::text(received, docStyle(10))},
+         {gap(10)},
+         {section(QStringLiteral("PAIEMENT"), payments)},
+         {PdfService::totalsBlock(amounts)}},
+        infoOf(QStringLiteral("Reçu ") + numberOf(paid) + QLatin1Char(' ') + dateText(payment.date),
+               payment.date));
 }
 
 InvoiceAccount accountAfter(const InvoiceDocument &document, const Payment &payment)
@@ -352,9 +353,9 @@ QString creditNoteFileName(const Invoice &invoice, const CreditNote &note)
 
 QString receiptFileName(const Invoice &invoice, const Payment &payment)
 {
-    return PdfService::fileName(QStringLiteral("Recu_%1_%2")
-                                    .arg(numberOf(invoice), payment.date.toString(Qt::ISODate)),
-                                invoice.body.clientName);
+    return PdfService::fileName(
+        QStringLiteral("Recu_%1_%2").arg(numberOf(invoice), payment.date.toString(Qt::ISODate)),
+        invoice.body.clientName);
 }
 
 InvoiceDocument invoiceDocument(qint64 invoiceId)

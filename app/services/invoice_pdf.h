@@ -58,9 +58,10 @@ VELMOR_APP_EXPORT QString creditNoteFileName(const Invoice &invoice, const Credi
 // payment's date.
 VELMOR_APP_EXPORT QString receiptFileName(const Invoice &invoice, const Payment &payment);
 
-// The invoice `invoiceId` with all its document shows, read from the store;
-// an empty document (no id) when it does not exist. A draft balance invoice
-// deducts the deposits issued so far, as issuing it would.
+// The invoice `invoiceId` with all its document shows, read from the store.
+// A draft balance invoice deducts the deposits issued so far, as issuing it
+// would. Throws InvoiceRefused when the invoice no longer exists, DbError
+// when the store cannot be read.
 VELMOR_APP_EXPORT InvoiceDocument invoiceDocument(qint64 invoiceId);
 
 } // namespace velmor

@@ -72,7 +72,6 @@ QString modeLabel(const QString &label, AmountMode mode, double value)
     return label + QStringLiteral(" (") + pct(value) + QStringLiteral(" %)");
 }
 
-
 QList<DocColumn> lineColumns(const QString &currency, bool priced)
 {
     const Qt::Alignment right = Qt::AlignRight;
@@ -301,7 +300,8 @@ NodePtr PdfService::textTable(const QList<DocColumn> &columns, const QList<QStri
     for (const QStringList &texts : rows) {
         TableRow line {{}, lines.size() % 2 == 0 ? doc_colors::stripe : QColor()};
         for (qsizetype c = 0; c < columns.size(); ++c)
-            line.cells << TableCell {text(texts[c], docStyle(9, false, Qt::black, columns[c].align))};
+            line.cells << TableCell {
+                text(texts[c], docStyle(9, false, Qt::black, columns[c].align))};
         lines << line;
     }
     return table(widths, lines, QMarginsF(4, 3.5, 4, 3.5), {0.5, doc_colors::gridGrey});
@@ -330,9 +330,10 @@ QList<NodePtr> PdfService::totalLines(const Quote &quote)
             lines << totalLine(QStringLiteral("Net HT"), amount(q.net()), false, true);
     }
     if (taxed)
-        lines << totalLine(Settings::instance().get(QStringLiteral("tax_label"), QStringLiteral("TVA"))
-                               + QStringLiteral(" (") + pct(q.taxPercent) + QStringLiteral(" %)"),
-                           amount(q.tax()));
+        lines << totalLine(
+            Settings::instance().get(QStringLiteral("tax_label"), QStringLiteral("TVA"))
+                + QStringLiteral(" (") + pct(q.taxPercent) + QStringLiteral(" %)"),
+            amount(q.tax()));
     lines << totalLine(taxed ? QStringLiteral("TOTAL TTC") : QStringLiteral("TOTAL"),
                        amount(q.total()), true);
     return lines;

@@ -19,11 +19,11 @@ Invoice issued(Invoice draft)
 BilledQuote billedQuote()
 {
     BilledQuote billed;
-    billed.quote = storedQuote(QStringLiteral("DEV-2026-0007"),
-                               {line(QStringLiteral("Câble 2,5 mm²"), 4, 125),
-                                line(QStringLiteral("Disjoncteur 16 A"), 10, 50)},
-                               QStringLiteral("Jean Dupont"),
-                               QStringLiteral("Rénovation électrique"));
+    billed.quote
+        = storedQuote(QStringLiteral("DEV-2026-0007"),
+                      {line(QStringLiteral("Câble 2,5 mm²"), 4, 125),
+                       line(QStringLiteral("Disjoncteur 16 A"), 10, 50)},
+                      QStringLiteral("Jean Dupont"), QStringLiteral("Rénovation électrique"));
     billed.quote.clientAddress = QStringLiteral("45, rue de la Paix");
     billed.quote.laborValue = 10;
     billed.quote.taxPercent = 16;
