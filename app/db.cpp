@@ -251,6 +251,8 @@ void AppDb::migrateAddedTables()
             return;
         if (found < 1)
             createInvoiceTables(*this);
+        if (found < 2)
+            addInvoiceIndexes(*this);
         execute(QStringLiteral("DELETE FROM added_tables"));
         execute(QStringLiteral("INSERT INTO added_tables (version) VALUES (?)"),
                 {addedTablesVersion});

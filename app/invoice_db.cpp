@@ -42,6 +42,18 @@ const QStringList invoiceSchema = {
                    "value INTEGER NOT NULL)"),
 };
 
+// What the sums of what is owed read without the rows themselves: each
+// invoice's payments and credit notes, and the issued invoices in the order
+// of their currencies. The program's own upgrade step 2.
+const QStringList invoiceIndexes = {
+    QStringLiteral("CREATE INDEX idx_payments_invoice_amount ON payments(invoice_id, amount)"),
+    QStringLiteral("DROP INDEX idx_payments_invoice"),
+    QStringLiteral("CREATE INDEX idx_credit_notes_invoice_amount ON credit_notes(invoice_id, amount)"),
+    QStringLiteral("DROP INDEX idx_credit_notes_invoice"),
+    QStringLiteral("CREATE INDEX idx_invoices_owed ON invoices(currency, due_date, amount) "
+                   "WHERE number <> ''"),
+};
+
 // Each invoice row with what was credited and paid on it, as `a`.
 const QString accounts = QStringLiteral(
     "(SELECT i.*, "
@@ -97,20 +109,20 @@ void refuseUnlessPositive(double amount)
 QList<Receivable> receivablesWhere(RowReader &reader, const QString &condition,
                                    QVariantList args, const QDate &today)
 {
-    // Sums per invoice first (by their indexes), then per currency.
+    // What remains on each issued invoice, in the order of their currencies
+    // (idx_invoices_owed), each invoice's sums read once from the covering
+    // indexes of its payments and credit notes (LIMIT keeps the rows apart
+    // from the sums, which would otherwise compute each remainder three
+    // times); then per currency.
     const QString sql = QStringLiteral(
-        "WITH owed AS (SELECT i.currency, i.due_date, "
-        "ROUND(i.amount - COALESCE(c.total, 0) - COALESCE(p.total, 0), 6) AS remaining "
-        "FROM invoices i "
-        "LEFT JOIN (SELECT invoice_id, SUM(amount) AS total FROM credit_notes "
-        "GROUP BY invoice_id) c ON c.invoice_id = i.id "
-        "LEFT JOIN (SELECT invoice_id, SUM(amount) AS total FROM payments "
-        "GROUP BY invoice_id) p ON p.invoice_id = i.id "
-        "WHERE i.number <> ''%1) "
         "SELECT currency, SUM(remaining) AS owed, "
-        "SUM(CASE WHEN due_date < ? THEN remaining ELSE 0 END) AS late "
-        "FROM owed WHERE remaining > 0 GROUP BY currency ORDER BY currency");
-    args << today.toString(Qt::ISODate);
+        "SUM(CASE WHEN due_date < ? THEN remaining ELSE 0 END) AS late FROM ("
+        "SELECT i.currency, i.due_date, ROUND(i.amount "
+        "- COALESCE((SELECT SUM(c.amount) FROM credit_notes c WHERE c.invoice_id = i.id), 0) "
+        "- COALESCE((SELECT SUM(p.amount) FROM payments p WHERE p.invoice_id = i.id), 0), 6) "
+        "AS remaining FROM invoices i WHERE i.number <> ''%1 ORDER BY i.currency LIMIT -1) "
+        "WHERE remaining > 0 GROUP BY currency ORDER BY currency");
+    args.prepend(today.toString(Qt::ISODate));
     QList<Receivable> result;
     reader.forEachRow(sql.arg(condition), args, [&](const ColumnMap &row) {
         Receivable receivable;
@@ -128,6 +140,12 @@ QList<Receivable> receivablesWhere(RowReader &reader, const QString &condition,
 void createInvoiceTables(AppDb &db)
 {
     for (const QString &statement : invoiceSchema)
+        db.execute(statement);
+}
+
+void addInvoiceIndexes(AppDb &db)
+{
+    for (const QString &statement : invoiceIndexes)
         db.execute(statement);
 }
 
@@ -450,6 +468,43 @@ QList<Receivable> InvoiceDb::owedBy(qint64 clientId, const QDate &today)
 {
     return receivablesWhere(AppDb::instance(), QStringLiteral(" AND i.client_id = ?"),
                             {clientId}, today);
+}
+
+InvoicePeriod InvoiceDb::period(RowReader &reader, const QDate &from, const QDate &to)
+{
+    // An invoice's date is a date and time, the others are dates: the
+    // period's days are compared as texts from its first day to the day after.
+    const QVariantList days {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)};
+    const QString issued = QStringLiteral("number <> '' AND date >= ? AND date < ?");
+    InvoicePeriod period;
+    period.issued = reader.records<Invoice>(
+        QStringLiteral("SELECT * FROM invoices WHERE %1 ORDER BY date, number").arg(issued), days);
+    QHash<qint64, QList<QuoteItem>> lines;
+    reader.forEachRow(QStringLiteral("SELECT * FROM invoice_lines WHERE invoice_id IN "
+                                     "(SELECT id FROM invoices WHERE %1) "
+                                     "ORDER BY invoice_id, position, id")
+                          .arg(issued),
+                      days, [&lines](const ColumnMap &row) {
+                          lines[row.value(QStringLiteral("invoice_id")).toLongLong()]
+                              << QuoteItem::fromMap(row);
+                      });
+    for (Invoice &invoice : period.issued)
+        invoice.body.items = lines.value(*invoice.id);
+    const QString dated = QStringLiteral("date >= ? AND date < ?");
+    period.creditNotes = reader.records<CreditNote>(
+        QStringLiteral("SELECT * FROM credit_notes WHERE %1 ORDER BY date, number").arg(dated),
+        days);
+    period.payments = reader.records<Payment>(
+        QStringLiteral("SELECT * FROM payments WHERE %1 ORDER BY date, id").arg(dated), days);
+    reader.forEachRow(
+        QStringLiteral("SELECT * FROM invoices WHERE id IN (SELECT invoice_id FROM credit_notes "
+                       "WHERE %1 UNION SELECT invoice_id FROM payments WHERE %1)")
+            .arg(dated),
+        days + days, [&period](const ColumnMap &row) {
+            const Invoice invoice = Invoice::fromMap(row);
+            period.invoices.insert(*invoice.id, invoice);
+        });
+    return period;
 }
 
 } // namespace velmor

@@ -3,6 +3,7 @@
 #include "main.h"
 #include "models_invoice.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,8 @@ class RowReader;
 // Creates the invoice tables (invoices, their lines, credit notes, payments
 // and the yearly number counters); the program's own upgrade step 1.
 VELMOR_APP_EXPORT void createInvoiceTables(AppDb &db);
+// Indexes for the sums of what is owed; the program's own upgrade step 2.
+VELMOR_APP_EXPORT void addInvoiceIndexes(AppDb &db);
 
 // A change the invoice rules forbid (an issued invoice edited, a payment over
 // what is owed, …). what() is the sentence for the person.
@@ -41,6 +44,16 @@ struct Receivable
     double owed = 0;
     double late = 0;
     bool operator==(const Receivable &other) const = default;
+};
+
+// What was invoiced, credited and received in a period.
+struct InvoicePeriod
+{
+    QList<Invoice> issued; // issued in the period, with their lines; by date, then number
+    QList<CreditNote> creditNotes; // by date, then number
+    QList<Payment> payments; // by date, then as recorded
+    // The invoices of those credit notes and payments, by id, without their lines.
+    QHash<qint64, Invoice> invoices;
 };
 
 // The invoices, their credit notes and payments, on the connection of AppDb.
@@ -98,6 +111,9 @@ public:
     static QList<Receivable> receivables(RowReader &reader, const QDate &today);
     // The same, for the invoices of one client.
     QList<Receivable> owedBy(qint64 clientId, const QDate &today);
+    // What was invoiced, credited and received from `from` to `to`, both
+    // days included, read with `reader`.
+    static InvoicePeriod period(RowReader &reader, const QDate &from, const QDate &to);
 
 private:
     InvoiceDb() = default;

@@ -356,6 +356,35 @@ private slots:
         QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM invoices").toInt(), 1);
     }
 
+    // A file with the first invoice tables keeps its invoices and payments
+    // and gains the indexes of what is owed in place of the plain ones.
+    void aFileWithTheFirstInvoiceTablesGainsTheirIndexes()
+    {
+        AppDb &db = AppDb::instance();
+        const Invoice invoice = issued(InvoiceDb::draftFrom(quoteOfAThousand(), InvoiceKind::whole));
+        Payment paid = payment(*invoice.id, 276);
+        InvoiceDb::instance().addPayment(paid);
+        for (const QString &index : {"idx_payments_invoice_amount",
+                                     "idx_credit_notes_invoice_amount", "idx_invoices_owed"})
+            db.execute(QStringLiteral("DROP INDEX ") + index);
+        db.execute(QStringLiteral("CREATE INDEX idx_payments_invoice ON payments(invoice_id)"));
+        db.execute(QStringLiteral("CREATE INDEX idx_credit_notes_invoice ON credit_notes(invoice_id)"));
+        db.execute(QStringLiteral("UPDATE added_tables SET version = 1"));
+        db.init(m_store->folder());
+
+        QCOMPARE(TempStore::scalar("SELECT version FROM added_tables").toInt(),
+                 AppDb::addedTablesVersion);
+        QCOMPARE(TempStore::scalar("SELECT group_concat(name, ' ') FROM (SELECT name FROM "
+                                   "sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' "
+                                   "AND (tbl_name IN ('payments', 'credit_notes') OR name = "
+                                   "'idx_invoices_owed') ORDER BY name)")
+                     .toString(),
+                 QStringLiteral("idx_credit_notes_invoice_amount idx_invoices_owed "
+                                "idx_payments_invoice_amount"));
+        QCOMPARE(InvoiceDb::receivables(db, pinnedNow.date()),
+                 QList<Receivable>({{QStringLiteral("USD"), 1000, 0}}));
+    }
+
     // Killed at any moment while issuing: every number was given once, none
     // was skipped, and every issued invoice carries one.
     void numbersStayGaplessWhenTheProcessIsKilled()

@@ -24,6 +24,21 @@ inline const QColor footerGrey {0x5F, 0x6B, 0x7A};
 inline const QColor white {0xFF, 0xFF, 0xFF};
 } // namespace doc_colors
 
+// A text style of the documents.
+inline pdf::TextStyle docStyle(qreal size, bool bold = false, const QColor &color = Qt::black,
+                               Qt::Alignment align = Qt::AlignLeft)
+{
+    return {size, bold, color, align};
+}
+
+// A column of a document's table: its header, width and alignment.
+struct DocColumn
+{
+    QString header;
+    pdf::Extent width;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
 // The measures in which the letterheads of the quote and site documents differ.
 struct LetterheadStyle
 {
@@ -54,6 +69,9 @@ public:
     static QString docNumber(const Quote &quote, DocType doc);
     // E.g. Facture_proforma_PF-DEV-2025-0007_Jean_Dupont.pdf.
     static QString fileName(const Quote &quote, DocType doc);
+    // `what`, then the client's name when there is one, with every run of
+    // characters other than ASCII letters and digits made one "_", and ".pdf".
+    static QString fileName(const QString &what, const QString &clientName);
 
     // Writes the bytes to `name` in the "Velmor" folder of the documents
     // folder (of the temporary folder when there is none), replacing a file of
@@ -74,6 +92,15 @@ public:
 
     // Shared by the documents.
 
+    // The page of the quote and invoice documents.
+    static const pdf::PageSetup &page();
+    // What the bottom of every page says of the company: its legal mentions
+    // and its footer note, the ones set.
+    static QString mentions();
+    // Lays `body` out on page() with the footer of mentions() and gives the
+    // PDF bytes; the creator is the program.
+    static QByteArray render(pdf::NodePtr body, const pdf::DocumentInfo &info);
+
     // The image of a Base64 text, decoded for printing in `box`; a null image
     // when the text is empty, not Base64 or not an image.
     static QImage img(const QString &base64, const QSizeF &box, pdf::Fit fit);
@@ -93,6 +120,30 @@ public:
     static pdf::NodePtr footer(const QString &left, int page, int pageCount);
     // A section label: bold, brand blue.
     static pdf::NodePtr sectionLabel(const QString &text, qreal size);
+
+    // The column against the right of the letterhead: the document's title,
+    // "N° `number`" (unless it is empty) and `lines` under it.
+    static pdf::NodePtr infoColumn(const QString &title, qreal titleSize, const QString &number,
+                                   const QStringList &lines);
+    // The quote's subject on the left (when it has one) and, framed on the
+    // right, `party` over the client's name, address, phone and e-mail.
+    static pdf::NodePtr subjectAndParty(const Quote &quote, const QString &party);
+    // The table of the quote's non-empty lines, numbered; priced
+    // (unit price and amount, by the totals rule) or with the quantities only.
+    static pdf::NodePtr lineTable(const Quote &quote, bool priced);
+    // A table of texts under a header row in brand blue, every other row striped.
+    static pdf::NodePtr textTable(const QList<DocColumn> &columns, const QList<QStringList> &rows);
+    // The quote's totals, from the materials to the grand total, by the totals rule.
+    static QList<pdf::NodePtr> totalLines(const Quote &quote);
+    // One line of a totals block; `strong` is a grand total, `sub` a sub-total.
+    static pdf::NodePtr totalLine(const QString &label, const QString &value, bool strong = false,
+                                  bool sub = false);
+    // A block of total lines against the right margin.
+    static pdf::NodePtr totalsBlock(const QList<pdf::NodePtr> &lines);
+    // The company's signature box (its signature and stamp) on the left and,
+    // unless `right` is empty, the other party's on the right with `signature`.
+    static pdf::NodePtr signatures(const QString &left, const QString &right,
+                                   const QString &signature);
 };
 
 } // namespace velmor
