@@ -3,6 +3,7 @@
 #include "main.h"
 #include "models_invoice.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -98,6 +99,10 @@ public:
     static QList<Receivable> receivables(RowReader &reader, const QDate &today);
     // The same, for the invoices of one client.
     QList<Receivable> owedBy(qint64 clientId, const QDate &today);
+    // The same for each of `clientIds` that owes something, in one read (a
+    // page of a client list: a few hundred ids at most).
+    QHash<qint64, QList<Receivable>> owedByClients(const QList<qint64> &clientIds,
+                                                  const QDate &today);
 
 private:
     InvoiceDb() = default;

@@ -6,7 +6,9 @@ import QtQuick.Layouts
 import Velmor
 
 // The shell's navigation on narrow windows: a bar under the page, the label
-// shown under the selected destination only.
+// shown under the selected destination only. The selected destination is
+// as wide as its label needs, the others share the rest of the width, their
+// pills narrowed to fit on the narrowest windows (360 units).
 Pane {
     id: bar
 
@@ -43,11 +45,13 @@ Pane {
                 objectName: "barItem" + index
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
+                Layout.minimumWidth: selected ? implicitWidth : 0
                 Layout.alignment: Qt.AlignVCenter
                 label: modelData.label
                 iconName: modelData.icon
                 selected: index === bar.currentIndex
                 showLabel: selected
+                pillWidth: Math.min(56, bar.width / Math.max(1, bar.destinations.length) - 12)
                 onClicked: bar.selected(index)
             }
         }
