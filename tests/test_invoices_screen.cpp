@@ -58,10 +58,12 @@ private:
 
     QStringList numbersShown() const { return column(InvoiceListModel::NumberRole); }
 
-    // Waits for the sums of the latest reload.
-    bool receivablesRead() const
+    // Reloads and waits for the new sums.
+    bool reloadReceivables()
     {
-        return QTest::qWaitFor([&] { return m_list->receivablesReady(); });
+        QSignalSpy read(m_list.get(), &InvoicesController::receivablesChanged);
+        m_list->reload();
+        return read.wait();
     }
 
 private slots:
@@ -204,18 +206,21 @@ private slots:
     }
 
     // What is owed per currency and how much of it is late, read on a worker:
-    // a placeholder from each reload until its sums arrive.
+    // a placeholder until the first sums arrive, then the sums shown until
+    // the next ones replace them.
     void receivablesAtTheTop()
     {
-        m_list->reload();
         QVERIFY(!m_list->receivablesReady());
-        QVERIFY(receivablesRead());
+        QVERIFY(reloadReceivables());
+        QVERIFY(m_list->receivablesReady());
         QCOMPARE(m_list->receivables(), QVariantList());
 
         storedInvoiceMix(42);
         m_list->reload();
-        QVERIFY(!m_list->receivablesReady());
-        QVERIFY(receivablesRead());
+        QVERIFY(m_list->receivablesReady());
+        QCOMPARE(m_list->receivables(), QVariantList());
+        QSignalSpy read(m_list.get(), &InvoicesController::receivablesChanged);
+        QVERIFY(read.wait());
         const QVariantList expected {
             QVariantMap {{"owed", "50 000 CDF"}, {"late", ""}},
             QVariantMap {{"owed", "1 476,00 USD"}, {"late", "dont 200,00 USD en retard"}},
@@ -225,7 +230,7 @@ private slots:
         // A chip or a search narrows the list, not what is owed.
         m_list->chooseFilter("Payées");
         m_list->setSearch("traoré");
-        QVERIFY(m_list->receivablesReady());
+        QVERIFY(!read.wait(200));
         QCOMPARE(m_list->receivables(), expected);
     }
 
@@ -234,8 +239,7 @@ private slots:
     void opensTheEditor()
     {
         const InvoiceMix mix = storedInvoiceMix(42);
-        m_list->reload();
-        QVERIFY(receivablesRead());
+        QVERIFY(reloadReceivables());
         m_ui->edit = [&] {
             issuedDeposit(mix.traore, 10000);
         };
@@ -245,7 +249,8 @@ private slots:
         QCOMPARE(m_ui->opened[0].component, "InvoiceEditScreen");
         QCOMPARE(m_ui->opened[0].properties, (QVariantMap {{"invoiceId", mix.recent}}));
         QCOMPARE(numbersShown().first(), "FAC-2026-0005");
-        QVERIFY(receivablesRead());
+        QSignalSpy read(m_list.get(), &InvoicesController::receivablesChanged);
+        QVERIFY(read.wait());
         QCOMPARE(m_list->receivables().first().toMap().value("owed"), "60 000 CDF");
 
         m_ui->edit = {};

@@ -4,6 +4,7 @@
 #include "fake_ui.h"
 #include "invoice_list_fixtures.h"
 #include "invoices_screen.h"
+#include "startup.h"
 
 #include <QDir>
 #include <QQuickItem>

@@ -332,8 +332,8 @@ private slots:
                         continue;
                     const QRectF inside = shown->mapRectToItem(item, shown->boundingRect());
                     QVERIFY2(inside.left() >= -0.5 && inside.right() <= item->width() + 0.5,
-                             qPrintable(QStringLiteral("%1 of item %2 (%3 selected)")
-                                            .arg(part).arg(i).arg(selected)));
+                             qPrintable(QStringLiteral("%1 of item %2 (%3 selected): %4..%5 in %6")
+                                            .arg(part).arg(i).arg(selected).arg(inside.left()).arg(inside.right()).arg(item->width())));
                 }
             }
         }

@@ -118,8 +118,6 @@ QCoro::Task<> InvoicesController::readReceivables()
 {
     QPointer self(this);
     const int read = ++m_receivableReads;
-    m_receivablesReady = false;
-    emit receivablesChanged();
     const QDate today = Clock::now().date();
     QList<Receivable> receivables;
     try {

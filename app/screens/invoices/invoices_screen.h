@@ -37,8 +37,9 @@ class VELMOR_APP_EXPORT InvoicesController : public QObject
     // What the list says when it is empty: for the filter chosen, or that
     // nothing matches the search.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
-    // False from a reload until the sums have arrived: the page then shows a
-    // placeholder rather than sums that may be out of date.
+    // False until the first sums have arrived: the page then shows a
+    // placeholder. A reload keeps the sums shown until the new ones arrive
+    // (they do not depend on the search or the chip).
     Q_PROPERTY(bool receivablesReady READ receivablesReady NOTIFY receivablesChanged)
     // One entry per currency: {owed: "1 276,00 USD", late: "dont 300,00 USD
     // en retard" or "" when nothing is late}.
@@ -64,8 +65,8 @@ public:
     QVariantList receivables() const;
 
     // Reads the list again from its first page, and the sums on a worker
-    // (only the latest read's are shown; sums that cannot be read keep the
-    // placeholder until the next reload).
+    // (only the latest read's are shown; sums that cannot be read leave
+    // what is shown until the next reload).
     Q_INVOKABLE void reload();
 
     // Opens the editor (a new blank invoice without an id) and reloads the
