@@ -42,14 +42,17 @@ private:
     QQuickItem *m_list = nullptr;
     InvoiceMix m_mix;
 
-    // The program on its "Factures" destination with storedInvoiceMix, its
-    // editor only recorded by a FakeUi.
-    void openInvoices(const QSize &size = {1000, 800})
+    // The program on its "Factures" destination with storedInvoiceMix (for
+    // a stored client when `storedClient`), its editor only recorded by a FakeUi.
+    void openInvoices(const QSize &size = {1000, 800}, bool storedClient = false)
     {
         m_app = std::make_unique<AppWindow>(size);
         QVERIFY(m_app->root());
         QVERIFY(m_app->showAndWaitForFrame());
-        m_mix = storedInvoiceMix(42);
+        Client client {{}, "Établissements Kasongo", "0812 345 678", "contact@kasongo.cd", ""};
+        if (storedClient)
+            AppDb::instance().saveClient(client);
+        m_mix = storedInvoiceMix(client.id.value_or(42));
         QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 1));
         QTRY_VERIFY((m_list = m_app->findAs<QQuickItem>("invoiceList")));
         QTRY_COMPARE(m_list->property("count").toInt(), 5);
@@ -221,7 +224,9 @@ private slots:
             QTest::qWait(400); // transitions
             QVERIFY(m_app->window().grabWindow().save(folder + "/" + name + ".png"));
         };
-        openInvoices({1280, 800});
+        openInvoices({1280, 800}, true);
+        Client other {{}, "Awa Traoré", "0700 112 233", "", ""};
+        AppDb::instance().saveClient(other);
         shoot("invoices");
         click(chip(2));
         shoot("invoices-late");
