@@ -164,9 +164,6 @@ QByteArray host(const QString &name)
         return "import QtQuick.Controls\nimport Velmor\n"
                "MenuButton { menu: entries; Menu { id: entries; MenuItem { text: \"Supprimer\" } } "
                "}";
-    if (name == QLatin1String("ListRowBackground"))
-        return "import QtQuick.Controls\nimport Velmor\n"
-               "ItemDelegate { id: row; background: ListRowBackground { delegate: row } }";
     if (name == QLatin1String("SiteDashboardPanel"))
         return "import QtQuick\nimport Velmor\nItem {\nSitesController { id: sites }\n"
                "SiteDashboardPanel { dashboard: sites.dashboard }\n}";

@@ -1,16 +1,16 @@
 import QtQuick
-import QtQuick.Controls
 import Velmor
 
-// The background of a list's row (`delegate`): white, tinted while the row is
-// pressed, hovered or current, with a divider under it.
+// The background of a list's row: white, tinted while the row is `pressed`,
+// a little less while it is `lit` (hovered or current), with a divider under
+// it.
 Rectangle {
     id: root
 
-    required property ItemDelegate delegate
+    property bool pressed: false
+    property bool lit: false
 
-    color: root.delegate.down ? "#E3E8F0"
-         : root.delegate.highlighted || root.delegate.hovered ? "#EDF1F7" : Theme.surface
+    color: root.pressed ? "#E3E8F0" : root.lit ? "#EDF1F7" : Theme.surface
 
     Rectangle {
         anchors.left: parent.left

@@ -78,6 +78,7 @@ ItemDelegate {
     }
 
     background: ListRowBackground {
-        delegate: row
+        pressed: row.down
+        lit: row.highlighted || row.hovered
     }
 }

@@ -149,7 +149,8 @@ Page {
                     }
 
                     background: ListRowBackground {
-                        delegate: row
+                        pressed: row.down
+                        lit: row.highlighted || row.hovered
                     }
                 }
             }
