@@ -106,8 +106,12 @@ void refuseUnlessPositive(double amount)
         throw InvoiceRefused(QStringLiteral("Le montant doit être supérieur à zéro."));
 }
 
-QList<Receivable> receivablesWhere(RowReader &reader, const QString &condition,
-                                   QVariantList args, const QDate &today)
+// Calls `each` with what is still owed on the issued invoices that meet
+// `condition`, per currency in the order of their codes (a currency with
+// nothing owed is left out), and per client first when `perClient`.
+void forEachReceivable(RowReader &reader, const QString &condition, QVariantList args,
+                       const QDate &today, bool perClient,
+                       const std::function<void(const ColumnMap &, const Receivable &)> &each)
 {
     // What remains on each issued invoice, in the order of their currencies
     // (idx_invoices_owed), each invoice's sums read once from the covering
@@ -115,23 +119,33 @@ QList<Receivable> receivablesWhere(RowReader &reader, const QString &condition,
     // from the sums, which would otherwise compute each remainder three
     // times); then per currency.
     const QString sql = QStringLiteral(
-        "SELECT currency, SUM(remaining) AS owed, "
+        "SELECT %2currency, SUM(remaining) AS owed, "
         "SUM(CASE WHEN due_date < ? THEN remaining ELSE 0 END) AS late FROM ("
-        "SELECT i.currency, i.due_date, ROUND(i.amount "
+        "SELECT i.client_id, i.currency, i.due_date, ROUND(i.amount "
         "- COALESCE((SELECT SUM(c.amount) FROM credit_notes c WHERE c.invoice_id = i.id), 0) "
         "- COALESCE((SELECT SUM(p.amount) FROM payments p WHERE p.invoice_id = i.id), 0), 6) "
         "AS remaining FROM invoices i WHERE i.number <> ''%1 ORDER BY i.currency LIMIT -1) "
-        "WHERE remaining > 0 GROUP BY currency ORDER BY currency");
+        "WHERE remaining > 0 GROUP BY %2currency ORDER BY %2currency");
+    const QString client = perClient ? QStringLiteral("client_id, ") : QString();
     args.prepend(today.toString(Qt::ISODate));
-    QList<Receivable> result;
-    reader.forEachRow(sql.arg(condition), args, [&](const ColumnMap &row) {
+    reader.forEachRow(sql.arg(condition, client), args, [&](const ColumnMap &row) {
         Receivable receivable;
         receivable.currency = row.value(QStringLiteral("currency")).toString();
         const int decimals = currencyOf(receivable.currency).decimals;
         receivable.owed = rounded(decimals, row.value(QStringLiteral("owed")).toDouble());
         receivable.late = rounded(decimals, row.value(QStringLiteral("late")).toDouble());
-        result << receivable;
+        each(row, receivable);
     });
+}
+
+QList<Receivable> receivablesWhere(RowReader &reader, const QString &condition,
+                                   const QVariantList &args, const QDate &today)
+{
+    QList<Receivable> result;
+    forEachReceivable(reader, condition, args, today, false,
+                      [&](const ColumnMap &, const Receivable &receivable) {
+                          result << receivable;
+                      });
     return result;
 }
 
@@ -505,6 +519,25 @@ InvoicePeriod InvoiceDb::period(RowReader &reader, const QDate &from, const QDat
             period.invoices.insert(*invoice.id, invoice);
         });
     return period;
+}
+
+QHash<qint64, QList<Receivable>> InvoiceDb::owedByClients(const QList<qint64> &clientIds,
+                                                          const QDate &today)
+{
+    QHash<qint64, QList<Receivable>> owed;
+    if (clientIds.isEmpty())
+        return owed;
+    QVariantList args;
+    for (qint64 id : clientIds)
+        args << id;
+    QStringList marks(clientIds.size(), QStringLiteral("?"));
+    const QString condition
+        = QStringLiteral(" AND i.client_id IN (%1)").arg(marks.join(QLatin1Char(',')));
+    forEachReceivable(AppDb::instance(), condition, args, today, true,
+                      [&](const ColumnMap &row, const Receivable &receivable) {
+                          owed[row.value(QStringLiteral("client_id")).toLongLong()] << receivable;
+                      });
+    return owed;
 }
 
 } // namespace velmor

@@ -114,6 +114,10 @@ public:
     // What was invoiced, credited and received from `from` to `to`, both
     // days included, read with `reader`.
     static InvoicePeriod period(RowReader &reader, const QDate &from, const QDate &to);
+    // The same for each of `clientIds` that owes something, in one read (a
+    // page of a client list: a few hundred ids at most).
+    QHash<qint64, QList<Receivable>> owedByClients(const QList<qint64> &clientIds,
+                                                  const QDate &today);
 
 private:
     InvoiceDb() = default;

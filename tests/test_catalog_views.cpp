@@ -50,7 +50,7 @@ private:
 
     void openCatalogue(int tab = 0)
     {
-        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 2));
+        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 3));
         QTRY_VERIFY((m_catalog = m_app->root()->findChild<CatalogController *>()));
         m_catalog->setTab(tab);
         QTRY_VERIFY(m_app->find("productList") || m_app->find("emptyText"));

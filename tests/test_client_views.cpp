@@ -95,7 +95,7 @@ private:
         QVERIFY(m_app->showAndWaitForFrame());
         for (Client client : clients)
             AppDb::instance().saveClient(client);
-        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 3));
+        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 4));
         QTRY_VERIFY((m_list = m_app->findAs<QQuickItem>("clientList")));
         QTRY_COMPARE(m_list->property("count").toInt(), clients.size());
         // The quote list shown first goes at the event loop's next turn, and

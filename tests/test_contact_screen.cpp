@@ -41,7 +41,7 @@ class TestContactScreen : public QObject
         m_app = std::make_unique<AppWindow>(size);
         if (!m_app->root() || !m_app->showAndWaitForFrame())
             return nullptr;
-        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 4));
+        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 5));
         if (!QTest::qWaitFor([&] { return m_app->find("websiteCard") != nullptr; }))
             return nullptr;
         auto *controller = m_app->root()->findChild<ContactController *>();

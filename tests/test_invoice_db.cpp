@@ -334,6 +334,40 @@ private slots:
         Q_UNUSED(recent);
     }
 
+    // A page of the client list asks once for all its clients: each one that
+    // owes something gets its sums per currency, the others nothing.
+    void whatAPageOfClientsOwes()
+    {
+        const auto quoteFor = [](qint64 clientId, const QString &currency) {
+            Quote quote = quoteOfAThousand(currency);
+            quote.clientId = clientId;
+            AppDb::instance().saveQuote(quote);
+            return quote;
+        };
+        // Client 1: 300 USD late, 1 276 USD not yet due, 50 000 CDF; client 2
+        // paid everything; client 3 owes 100 USD but is not on the page.
+        issued(InvoiceDb::depositFrom(quoteFor(1, "USD"), AmountMode::amount, 300));
+        issued(InvoiceDb::depositFrom(quoteFor(1, "CDF"), AmountMode::amount, 50000));
+        const Invoice settled
+            = issued(InvoiceDb::depositFrom(quoteFor(2, "USD"), AmountMode::amount, 100));
+        Payment all = payment(*settled.id, 100);
+        InvoiceDb::instance().addPayment(all);
+        issued(InvoiceDb::depositFrom(quoteFor(3, "USD"), AmountMode::amount, 100));
+        Clock::setNowForTesting(QDateTime(QDate(2026, 4, 20), QTime(9, 0)));
+        issued(InvoiceDb::draftFrom(quoteFor(1, "USD"), InvoiceKind::whole));
+        Invoice draft = InvoiceDb::draftFrom(quoteFor(2, "USD"), InvoiceKind::whole);
+        InvoiceDb::instance().saveDraft(draft);
+
+        const QDate today = Clock::now().date();
+        const QHash<qint64, QList<Receivable>> owed
+            = InvoiceDb::instance().owedByClients({1, 2, 4}, today);
+        QCOMPARE(owed.keys(), QList<qint64> {1});
+        QCOMPARE(owed.value(1), QList<Receivable>({{QStringLiteral("CDF"), 50000, 50000},
+                                                   {QStringLiteral("USD"), 1576, 300}}));
+        QCOMPARE(owed.value(1), InvoiceDb::instance().owedBy(1, today));
+        QVERIFY(InvoiceDb::instance().owedByClients({}, today).isEmpty());
+    }
+
     // A file written before the invoices opens and gains their tables; its
     // own version stays as it was.
     void aFileWithoutTheInvoiceTablesGainsThem()

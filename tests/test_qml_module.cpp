@@ -63,7 +63,21 @@ QVariantMap requiredSamples(const QString &name)
     if (name == QLatin1String("ClientRow"))
         return {{"name", "Élodie Marchand"},
                 {"initial", "É"},
-                {"subtitle", "07 81 23 45 67 · elodie.marchand@example.com"}};
+                {"subtitle", "07 81 23 45 67 · elodie.marchand@example.com"},
+                {"owed", "Doit 1 276,00 USD"}};
+    if (name == QLatin1String("InvoiceRow"))
+        return {{"number", "FAC-2026-0001"},
+                {"client", "Établissements Kasongo"},
+                {"date", "05/03/2026"},
+                {"total", "1 276,00 USD"},
+                {"remaining", "Reste 776,00 USD"},
+                {"status", "partlyPaid"},
+                {"statusLabel", "Partiellement payée"}};
+    if (name == QLatin1String("InvoiceReceivables"))
+        return {{"ready", true},
+                {"receivables",
+                 QVariantList {QVariantMap {{"owed", "1 276,00 USD"},
+                                            {"late", "dont 300,00 USD en retard"}}}}};
     if (name == QLatin1String("QuoteTableHeader"))
         return {{"currency", "USD"}};
     if (name == QLatin1String("ProductDialog"))
@@ -281,7 +295,7 @@ private slots:
         root->setSize(m_window->size());
         component.completeCreate();
         QObject *home = root->findChild<QObject *>(QStringLiteral("home"));
-        for (int index = 0; index < 6; ++index) {
+        for (int index = 0; index < 7; ++index) {
             QVERIFY(QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, index)));
             QTest::qWait(50);
         }

@@ -180,9 +180,10 @@ struct EmptyResult
 
 const QList<EmptyResult> emptyResults = {
     {"quote list", 0, "", "search", "Aucun devis ne correspond à « evier »."},
-    {"site list", 1, "", "search", "Aucun chantier ne correspond à « evier »."},
-    {"catalogue", 2, "", "search", "Aucun produit ne correspond à « evier »."},
-    {"client list", 3, "", "search", "Aucun client ne correspond à « evier »."},
+    {"invoice list", 1, "", "search", "Aucune facture ne correspond à « evier »."},
+    {"site list", 2, "", "search", "Aucun chantier ne correspond à « evier »."},
+    {"catalogue", 3, "", "search", "Aucun produit ne correspond à « evier »."},
+    {"client list", 4, "", "search", "Aucun client ne correspond à « evier »."},
     {"client picker", -1, "clientClicked", "clientSearch",
      "Aucun client ne correspond à « evier »."},
     {"product picker", -1, "catalogClicked", "productSearch",

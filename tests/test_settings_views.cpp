@@ -132,7 +132,7 @@ private slots:
         QVERIFY(m_app->showAndWaitForFrame());
         Settings::instance().set("signature_b64", "c2lnbg==");
         QObject *home = m_app->find("home");
-        QVERIFY(QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, 5)));
+        QVERIFY(QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, 6)));
         QTRY_VERIFY(m_app->find("settingsForm"));
     }
 
@@ -242,7 +242,7 @@ private slots:
         // The shell reads the page afresh.
         QVERIFY(QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 0)));
         QTRY_VERIFY(!m_app->find("settingsForm"));
-        QVERIFY(QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 5)));
+        QVERIFY(QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 6)));
         QTRY_VERIFY(m_app->find("settingsForm"));
 
         click("drawButton");
@@ -374,7 +374,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(home, "select", Q_ARG(QVariant, 0)));
         QTRY_COMPARE(m_app->openPopups("QQuickDialog").size(), 1);
         QObject *dialog = m_app->openPopups("QQuickDialog").constFirst();
-        QCOMPARE(home->property("currentIndex").toInt(), 5);
+        QCOMPARE(home->property("currentIndex").toInt(), 6);
         QVERIFY(QMetaObject::invokeMethod(findDescendant(dialog, button), "clicked"));
         QTRY_COMPARE(home->property("currentIndex").toInt(), 0);
         QCOMPARE(Settings::instance().get("company_name"), name);

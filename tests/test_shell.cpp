@@ -269,7 +269,7 @@ private slots:
 
         auto *clients = app.findAs<QQuickItem>(
             (from >= 840 ? QStringLiteral("railItem") : QStringLiteral("barItem"))
-            + QStringLiteral("3"));
+            + QStringLiteral("4"));
         QVERIFY(clients);
         QVERIFY(QMetaObject::invokeMethod(clients, "clicked"));
         QCOMPARE(selectedLabels(app), QStringList {QStringLiteral("Clients")});
@@ -278,18 +278,64 @@ private slots:
         QTRY_COMPARE(home(app)->property("wide").toBool(), to >= 840);
         QCOMPARE(navigationShown(app),
                  to >= 840 ? QStringLiteral("rail") : QStringLiteral("bottomBar"));
-        QCOMPARE(home(app)->property("currentIndex").toInt(), 3);
+        QCOMPARE(home(app)->property("currentIndex").toInt(), 4);
         QCOMPARE(selectedLabels(app), QStringList {QStringLiteral("Clients")});
     }
 
     void bottomBarLabelsTheSelectedDestinationOnly()
     {
         AppWindow app({600, 900});
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 7; ++i) {
             auto *label = qobject_cast<QQuickItem *>(findDescendant(
                 app.find(QStringLiteral("barItem") + QString::number(i)), QStringLiteral("label")));
             QVERIFY(label);
             QCOMPARE(label->isVisible(), i == 0);
+        }
+    }
+
+    // Down to the narrowest windows, whichever destination is selected, its
+    // label and every icon's pill fit inside their own item and the items
+    // inside the bar, side by side.
+    void bottomBarFitsNarrowWindows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("360") << 360;
+        QTest::newRow("480") << 480;
+        QTest::newRow("600") << 600;
+    }
+
+    void bottomBarFitsNarrowWindows()
+    {
+        QFETCH(int, width);
+        AppWindow app({width, 800});
+        QVERIFY(app.showAndWaitForFrame());
+        auto *bar = app.findAs<QQuickItem>(QStringLiteral("bottomBar"));
+        QVERIFY(bar);
+        const int count = home(app)->property("destinations").toList().size();
+        QCOMPARE(count, 7);
+        for (int selected = 0; selected < count; ++selected) {
+            home(app)->setProperty("currentIndex", selected);
+            QTest::qWait(0);
+            qreal right = 0;
+            for (int i = 0; i < count; ++i) {
+                auto *item = app.findAs<QQuickItem>(QStringLiteral("barItem") + QString::number(i));
+                QVERIFY(item);
+                const QRectF box = item->mapRectToItem(bar, item->boundingRect());
+                QVERIFY2(box.left() >= right - 0.5 && box.right() <= bar->width() + 0.5,
+                         qPrintable(QStringLiteral("item %1 at %2..%3")
+                                        .arg(i).arg(box.left()).arg(box.right())));
+                right = box.right();
+                for (const char *part : {"pill", "label"}) {
+                    auto *shown = qobject_cast<QQuickItem *>(findDescendant(item, part));
+                    QVERIFY(shown);
+                    if (!shown->isVisible())
+                        continue;
+                    const QRectF inside = shown->mapRectToItem(item, shown->boundingRect());
+                    QVERIFY2(inside.left() >= -0.5 && inside.right() <= item->width() + 0.5,
+                             qPrintable(QStringLiteral("%1 of item %2 (%3 selected): %4..%5 in %6")
+                                            .arg(part).arg(i).arg(selected).arg(inside.left()).arg(inside.right()).arg(item->width())));
+                }
+            }
         }
     }
 
@@ -307,12 +353,12 @@ private slots:
     void settingsCallbackKeepsParametres()
     {
         AppWindow app;
-        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 5)));
+        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 6)));
         QPointer<QQuickItem> settings = currentPage(app);
         QCOMPARE(selectedLabels(app), QStringList {QStringLiteral("Paramètres")});
 
         QVERIFY(QMetaObject::invokeMethod(home(app), "redraw"));
-        QCOMPARE(home(app)->property("currentIndex").toInt(), 5);
+        QCOMPARE(home(app)->property("currentIndex").toInt(), 6);
         QTRY_COMPARE(selectedLabels(app), QStringList {QStringLiteral("Paramètres")});
         // The page itself stays, with what the person was doing on it.
         QCOMPARE(currentPage(app), settings.data());
@@ -357,7 +403,7 @@ private slots:
         app.showAndWaitForFrame();
         // The daily copy first, which has the turn meanwhile.
         QTRY_VERIFY(app.application()->backgroundWork()->isFinished());
-        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 5)));
+        QVERIFY(QMetaObject::invokeMethod(home(app), "select", Q_ARG(QVariant, 6)));
         QPointer<QQuickItem> settings = currentPage(app);
         QVERIFY(QMetaObject::invokeMethod(app.find(QStringLiteral("saveBackupButton")), "clicked"));
         QTRY_VERIFY(shownFileDialog());

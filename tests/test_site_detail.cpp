@@ -3,6 +3,8 @@
 #include "expense_form.h"
 #include "fake_ui.h"
 #include "format.h"
+#include "invoice_db.h"
+#include "invoice_list_fixtures.h"
 #include "pdf_text.h"
 #include "quote_fixtures.h"
 #include "site_db.h"
@@ -238,6 +240,40 @@ private slots:
         QCOMPARE(fact("start").toString(), "—");
         QCOMPARE(fact("end").toString(), "—");
         QCOMPARE(fact("status").toString(), "À venir");
+    }
+
+    // A site made from a quote says what was invoiced and received for that
+    // quote once an invoice is issued; drafts and other quotes' invoices do
+    // not count, and the line is read again with the site.
+    void invoicedAndReceivedForItsQuote()
+    {
+        const Quote quote = storedQuote("DEV-2026-0007", {line("Câble", 4, 125)}, "Kasongo");
+        const Quote other = storedQuote("DEV-2026-0008", {line("Étude", 1, 900)}, "Traoré");
+        Site site;
+        site.name = "Villa Kasongo";
+        site.quoteId = quote.id;
+        SiteDb::instance().saveSite(site);
+        Site unrelated;
+        unrelated.name = "Entrepôt";
+        SiteDb::instance().saveSite(unrelated);
+
+        Invoice draft = InvoiceDb::draftFrom(quote, InvoiceKind::whole);
+        InvoiceDb::instance().saveDraft(draft);
+        issuedDeposit(other, 300);
+        open(*site.id);
+        QCOMPARE(fact("billing").toString(), QString());
+
+        const Invoice deposit = issuedDeposit(quote, 200);
+        Payment payment;
+        payment.invoiceId = *deposit.id;
+        payment.amount = 150;
+        payment.date = kNow.date();
+        InvoiceDb::instance().addPayment(payment);
+        m_detail->reload();
+        QCOMPARE(fact("billing").toString(), "Facturé : 200,00 USD · Encaissé : 150,00 USD");
+
+        open(*unrelated.id);
+        QCOMPARE(fact("billing").toString(), QString());
     }
 
     // The identity and progress cards of a site under way and late.

@@ -238,7 +238,7 @@ private:
             for (const Sample &sample : samples)
                 storeSample(sample);
         });
-        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 1));
+        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 2));
         QTRY_VERIFY((m_list = m_app->findAs<QQuickItem>("siteList")));
         QTRY_COMPARE(m_list->property("count").toInt(), samples.size());
         m_controller = m_app->root()->findChild<SitesController *>();

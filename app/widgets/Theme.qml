@@ -32,6 +32,17 @@ QtObject {
         }
     }
 
+    // An invoice's status by its name (invoiceStatusName: "draft", "late", …).
+    function invoiceStatusColor(status: string): color {
+        switch (status) {
+        case "issued": return blue
+        case "partlyPaid": return orange
+        case "paid": return green
+        case "late": return red
+        default: return blueGrey
+        }
+    }
+
     // Type scale, in pixels.
     readonly property int largeTitleSize: 22
     readonly property int mediumTitleSize: 16

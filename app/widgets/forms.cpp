@@ -72,11 +72,14 @@ QString unitPriceOf(const Product &product)
     return money(product.price, product.currency) + QLatin1Char('/') + product.unit;
 }
 
-QString emptyListText(const QString &none, const QString &thing, const QString &search)
+QString emptyListText(const QString &none, const QString &thing, const QString &search,
+                      bool feminine)
 {
     if (search.isEmpty())
         return none;
-    return QStringLiteral("Aucun %1 ne correspond à « %2 ».").arg(thing, search);
+    const QString text = feminine ? QStringLiteral("Aucune %1 ne correspond à « %2 ».")
+                                  : QStringLiteral("Aucun %1 ne correspond à « %2 ».");
+    return text.arg(thing, search);
 }
 
 QString Forms::fmtDateOrDash(const QVariant &date) const
@@ -91,9 +94,10 @@ QStringList Forms::allCategories() const
     return velmor::allCategories();
 }
 
-QString Forms::emptyListText(const QString &none, const QString &thing, const QString &search) const
+QString Forms::emptyListText(const QString &none, const QString &thing, const QString &search,
+                             bool feminine) const
 {
-    return velmor::emptyListText(none, thing, search);
+    return velmor::emptyListText(none, thing, search, feminine);
 }
 
 QDateTime Forms::today() const

@@ -34,11 +34,12 @@ VELMOR_APP_EXPORT QString subtitleOf(const Product &product);
 // The article's price in its currency for one unit: "12,50 USD/m".
 VELMOR_APP_EXPORT QString unitPriceOf(const Product &product);
 
-// What an empty list of `thing`s (a masculine noun: "devis", "client") says:
-// `none` without a search, and that nothing matches the text when a search
-// `search` finds nothing: "Aucun devis ne correspond à « evier »."
+// What an empty list of `thing`s ("devis", "client"; "facture" is
+// `feminine`) says: `none` without a search, and that nothing matches the
+// text when a search `search` finds nothing: "Aucun devis ne correspond à
+// « evier ».", "Aucune facture ne correspond à « kas »."
 VELMOR_APP_EXPORT QString emptyListText(const QString &none, const QString &thing,
-                                        const QString &search);
+                                        const QString &search, bool feminine = false);
 
 // The roles of a list of articles: the catalogue and the editor's
 // suggestions draw an article alike (name, subtitle, price, maker's badge).
@@ -65,7 +66,7 @@ public:
     Q_INVOKABLE QString fmtDateOrDash(const QVariant &date) const;
     Q_INVOKABLE QStringList allCategories() const;
     Q_INVOKABLE QString emptyListText(const QString &none, const QString &thing,
-                                      const QString &search) const;
+                                      const QString &search, bool feminine = false) const;
     // Today at local midnight, from the program's clock.
     Q_INVOKABLE QDateTime today() const;
     // A count and its noun, as counted() in format.h: "1 chantier", "2 chantiers".

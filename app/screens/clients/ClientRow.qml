@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Velmor
 
 // One client of a list, drawn alike wherever clients are listed: a round
-// avatar with the name's initial, the name, the phone and e-mail below it.
+// avatar with the name's initial, the name, the phone and e-mail below it,
+// and what the client still owes on its invoices, in orange, when the list
+// reads it and it is not nothing.
 // Where clients may be deleted, a bin at the right, a long press and a right
 // click all ask to delete the client.
 ItemDelegate {
@@ -13,6 +15,7 @@ ItemDelegate {
     required property string name
     required property string initial
     required property string subtitle
+    required property string owed
     property bool deletable: false
 
     signal deleteRequested()
@@ -72,6 +75,17 @@ ItemDelegate {
                 elide: Label.ElideRight
                 maximumLineCount: 1
             }
+            Label {
+                objectName: "owed"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: row.owed
+                font.pixelSize: Theme.bodySize
+                font.weight: Font.DemiBold
+                color: Theme.orange
+                elide: Label.ElideRight
+                maximumLineCount: 1
+            }
         }
         IconButton {
             objectName: "deleteClient"
@@ -85,15 +99,8 @@ ItemDelegate {
         }
     }
 
-    background: Rectangle {
-        color: row.down ? "#E3E8F0" : row.highlighted || row.hovered ? "#EDF1F7" : Theme.surface
-
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: 1
-            color: Theme.divider
-        }
+    background: ListRowBackground {
+        pressed: row.down
+        lit: row.highlighted || row.hovered
     }
 }

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "invoice_db.h"
 #include "main.h"
 #include "models.h"
 #include "paged_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 
+#include <utility>
+
 namespace velmor {
+
+// A client of the list and what it owes, per currency.
+using ClientWithOwed = std::pair<Client, QList<Receivable>>;
 
 // The rows of the client list: the stored clients whose name or phone holds
 // the search, by name in any case, read a page at a time as the person
-// scrolls. Roles as in client_row.h.
-class VELMOR_APP_EXPORT ClientListModel : public PagedRowsModel<Client>
+// scrolls, each page with what its clients owe (one read for the page, as of
+// Clock::now()). Roles as in client_row.h.
+class VELMOR_APP_EXPORT ClientListModel : public PagedRowsModel<ClientWithOwed>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -23,13 +30,13 @@ public:
     // Reads the first page of the clients that match `search`, as typed
     // (every client when empty).
     void load(const QString &search);
-    const Client &clientAt(int row) const { return rowAt(row); }
+    const Client &clientAt(int row) const { return rowAt(row).first; }
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 protected:
-    QList<Client> fetchAfter(const Client *last, int limit) override;
+    QList<ClientWithOwed> fetchAfter(const ClientWithOwed *last, int limit) override;
 
 private:
     QString m_search;

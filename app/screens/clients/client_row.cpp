@@ -1,5 +1,7 @@
 #include "client_row.h"
 
+#include "format.h"
+
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -22,6 +24,16 @@ QString clientSubtitle(const Client &client)
     return parts.join(QStringLiteral(" · "));
 }
 
+QString clientOwedText(const QList<Receivable> &owed)
+{
+    QStringList sums;
+    for (const Receivable &receivable : owed)
+        sums << money(receivable.owed, receivable.currency);
+    if (sums.isEmpty())
+        return {};
+    return QStringLiteral("Doit ") + sums.join(QStringLiteral(" · "));
+}
+
 QVariant clientRoleData(const Client &client, int role)
 {
     switch (role) {
@@ -31,6 +43,8 @@ QVariant clientRoleData(const Client &client, int role)
         return clientInitial(client.name);
     case ClientSubtitleRole:
         return clientSubtitle(client);
+    case ClientOwedRole:
+        return QString();
     default:
         return {};
     }
@@ -38,8 +52,10 @@ QVariant clientRoleData(const Client &client, int role)
 
 QHash<int, QByteArray> clientRoleNames()
 {
-    return {
-        {ClientNameRole, "name"}, {ClientInitialRole, "initial"}, {ClientSubtitleRole, "subtitle"}};
+    return {{ClientNameRole, "name"},
+            {ClientInitialRole, "initial"},
+            {ClientSubtitleRole, "subtitle"},
+            {ClientOwedRole, "owed"}};
 }
 
 } // namespace velmor

@@ -148,16 +148,9 @@ Page {
                         }
                     }
 
-                    background: Rectangle {
-                        color: row.down ? "#E3E8F0" : row.highlighted || row.hovered ? "#EDF1F7" : Theme.surface
-
-                        Rectangle {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            height: 1
-                            color: Theme.divider
-                        }
+                    background: ListRowBackground {
+                        pressed: row.down
+                        lit: row.highlighted || row.hovered
                     }
                 }
             }
@@ -170,30 +163,11 @@ Page {
                 Material.accent: Theme.primary
             }
 
-            Column {
+            EmptyListNotice {
                 objectName: "emptyText"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 420)
-                spacing: 6
                 visible: controller.ready && list.count === 0
-
-                Label {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Label.Wrap
-                    text: Forms.emptyListText("Aucun devis pour le moment.", "devis", controller.search)
-                    font.pixelSize: Theme.mediumTitleSize
-                    color: Theme.text
-                }
-                Label {
-                    width: parent.width
-                    visible: controller.search === ""
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Label.Wrap
-                    text: "Appuyez sur « Nouveau devis » pour commencer."
-                    font.pixelSize: Theme.bodySize
-                    color: Theme.mutedText
-                }
+                text: Forms.emptyListText("Aucun devis pour le moment.", "devis", controller.search)
+                hint: controller.search === "" ? "Appuyez sur « Nouveau devis » pour commencer." : ""
             }
         }
     }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmor
 
-// The navigation shell: six destinations, reached from a rail with the program's
+// The navigation shell: seven destinations, reached from a rail with the program's
 // name when the window is 840 units wide or more, and from a bottom bar (the
 // selected destination's label only) below that. The selected destination
 // survives resizes; its page is created afresh each time it is selected.
@@ -13,8 +13,9 @@ Page {
     property int currentIndex: 0
     readonly property bool wide: width >= 840
     readonly property Item currentPage: pageLoader.item as Item
-    // Any index outside 0 to 4 shows the settings page.
-    readonly property int shownIndex: currentIndex >= 0 && currentIndex <= 4 ? currentIndex : 5
+    // Any index outside the table shows the settings page, the last one.
+    readonly property int shownIndex: currentIndex >= 0 && currentIndex < destinations.length
+                                      ? currentIndex : destinations.length - 1
 
     // The destinations, in their order (writable so that a test can plug in
     // pages of its own). A screen plugs in by replacing its BlankScreen in
@@ -24,6 +25,7 @@ Page {
     // once it has saved the settings (see the Connections below).
     property var destinations: [
         { label: "Devis", icon: "description", page: quotesPage },
+        { label: "Factures", icon: "receipt_long", page: invoicesPage },
         { label: "Chantiers", icon: "construction", page: sitesPage },
         { label: "Catalogue", icon: "inventory_2", page: catalogPage },
         { label: "Clients", icon: "people", page: clientsPage },
@@ -32,6 +34,7 @@ Page {
     ]
 
     Component { id: quotesPage; QuotesScreen {} }
+    Component { id: invoicesPage; InvoicesScreen {} }
     Component { id: sitesPage; SitesScreen {} }
     Component { id: catalogPage; CatalogScreen {} }
     Component { id: clientsPage; ClientsScreen {} }

@@ -13,6 +13,8 @@ AbstractButton {
     property string iconName
     property bool selected: false
     property bool showLabel: true
+    // The pill's width: narrower in a bar too narrow for the usual 56 units.
+    property real pillWidth: 56
 
     text: label
     checkable: false
@@ -28,8 +30,9 @@ AbstractButton {
         spacing: 4
 
         Rectangle {
+            objectName: "pill"
             Layout.alignment: Qt.AlignHCenter
-            implicitWidth: 56
+            implicitWidth: item.pillWidth
             implicitHeight: 32
             radius: 16
             color: item.selected ? Theme.primaryContainer

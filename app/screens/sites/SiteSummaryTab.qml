@@ -6,7 +6,8 @@ import QtQuick.Layouts
 import Velmor
 
 // The summary of a site: its identity, its budget against what was spent
-// (with the sums per category), the progress of its tasks and its reports,
+// (with the sums per category) and what was invoiced and received for the
+// quote it was made from, the progress of its tasks and its reports,
 // and its notes. `summary` is SiteDetailController.summary.
 ScrollView {
     id: root
@@ -123,6 +124,17 @@ ScrollView {
                     text: root.summary.budgetUse ?? ""
                     font.pixelSize: Theme.smallSize
                     color: Theme.mutedText
+                }
+                Label {
+                    objectName: "billing"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    visible: text !== ""
+                    text: root.summary.billing ?? ""
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.bodySize
+                    font.weight: Font.Medium
+                    color: Theme.primary
                 }
                 ColumnLayout {
                     objectName: "categories"

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "db.h"
+#include "invoice_db.h"
 #include "site_db.h"
 #include "site_dialog.h"
 #include "site_pdf.h"
@@ -65,8 +66,11 @@ void SiteDetailController::reload()
     QList<ExpenseEntry> expenses;
     QList<SiteTask> tasks;
     QList<ReportEntry> reports;
+    QuoteBilling billing;
     try {
         site = db.site(m_siteId);
+        if (site && site->quoteId)
+            billing = InvoiceDb::instance().billingOf(*site->quoteId);
         if (site) {
             // The photos stay in the file: a busy site's receipts and
             // reports weigh hundreds of megabytes, and the lists only show
@@ -97,7 +101,7 @@ void SiteDetailController::reload()
     m_expenseRows.setRows(std::move(rows));
     rows.clear();
     m_tasks = std::move(tasks);
-    m_summary = siteSummary(*m_site, m_expenses, m_tasks, reports.size());
+    m_summary = siteSummary(*m_site, m_expenses, m_tasks, reports.size(), billing);
 
     for (const SiteTask &task : std::as_const(m_tasks))
         rows << taskRow(task);

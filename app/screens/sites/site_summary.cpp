@@ -67,10 +67,19 @@ void addProgress(QVariantMap &summary, const Site &site, const QList<SiteTask> &
     });
 }
 
+QString billingText(const QuoteBilling &billing)
+{
+    if (billing.issued == 0)
+        return {};
+    return QStringLiteral("Facturé : ") + money(billing.invoiced, billing.currency)
+        + QStringLiteral(" · Encaissé : ") + money(billing.received, billing.currency);
+}
+
 } // namespace
 
 QVariantMap siteSummary(const Site &site, const QList<Expense> &expenses,
-                        const QList<SiteTask> &tasks, qsizetype reportCount)
+                        const QList<SiteTask> &tasks, qsizetype reportCount,
+                        const QuoteBilling &billing)
 {
     QVariantMap summary {
         {QStringLiteral("status"), label(site.status)},
@@ -79,6 +88,7 @@ QVariantMap siteSummary(const Site &site, const QList<Expense> &expenses,
         {QStringLiteral("end"), fmtDateOrDash(site.endDate)},
         {QStringLiteral("late"), site.late()},
         {QStringLiteral("notes"), site.notes},
+        {QStringLiteral("billing"), billingText(billing)},
     };
     addBudget(summary, site);
     QVariantList categories;

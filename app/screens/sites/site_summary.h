@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main.h"
+#include "models_invoice.h"
 #include "models_site.h"
 
 #include <QList>
@@ -24,9 +25,13 @@ namespace velmor {
 //   tasksDone          "3 / 5"; taskRatio done ÷ total; hasTasks
 //   lateTasks, reportCount   counts of the loaded lists
 //   notes              the site's notes
+//   billing            what the invoices of the site's quote come to, "Facturé :
+//                      1 276,00 USD · Encaissé : 500,00 USD"; empty until one
+//                      of them is issued
 // The spent amount and the task counts are the site record's (the store's
 // sums); the categories and the late tasks come from the lists given.
 VELMOR_APP_EXPORT QVariantMap siteSummary(const Site &site, const QList<Expense> &expenses,
-                                          const QList<SiteTask> &tasks, qsizetype reportCount);
+                                          const QList<SiteTask> &tasks, qsizetype reportCount,
+                                          const QuoteBilling &billing = {});
 
 } // namespace velmor
