@@ -121,15 +121,19 @@ QVariantMap requiredSamples(const QString &name)
 // The pieces of the quote editor, each given the editor's controller (on a
 // new quote) or what it takes of it.
 const QHash<QString, QByteArray> editorPieces = {
-    {"QuoteClientRows", "QuoteClientRows { controller: editor }"},
-    {"QuoteSheetTop", "QuoteSheetTop { controller: editor }"},
-    {"QuoteSheetBottom", "QuoteSheetBottom { controller: editor }"},
+    {"QuoteClientRows", "QuoteClientRows { body: editor.body }"},
+    {"QuoteTermsFields", "QuoteTermsFields { controller: editor }"},
+    {"QuoteSheetTop",
+     "QuoteSheetTop { body: editor.body; companyName: editor.companyName; logo: editor.logo; "
+     "number: editor.number; date: editor.date }"},
+    {"QuoteSheetBottom", "QuoteSheetBottom { body: editor.body }"},
     {"QuoteBottomBar", "QuoteBottomBar { controller: editor }"},
-    {"QuoteTotalsPanel", "QuoteTotalsPanel { totals: editor.totals }"},
+    {"QuoteTotalsPanel", "QuoteTotalsPanel { totals: editor.body.totals }"},
     {"QuoteLineRow",
-     "ListView { id: lines; anchors.fill: parent; model: editor.lines\n"
-     "delegate: QuoteLineRow { view: lines; controller: editor } }"},
-    {"ProductSuggestionsPopup", "ProductSuggestionsPopup { suggestions: editor.suggestions }"},
+     "ListView { id: lines; anchors.fill: parent; model: editor.body.lines\n"
+     "delegate: QuoteLineRow { view: lines; body: editor.body } }"},
+    {"ProductSuggestionsPopup",
+     "ProductSuggestionsPopup { suggestions: editor.body.suggestions }"},
 };
 
 // The pieces of the settings page, each given the page's controller.

@@ -9,6 +9,8 @@ Rectangle {
     id: panel
 
     required property QuoteTotals totals
+    // Shown, not edited (an issued invoice).
+    property bool readOnly: false
 
     implicitHeight: lines.implicitHeight + 16
     radius: 6
@@ -28,6 +30,7 @@ Rectangle {
         }
         Divider {}
         AdjustableLine {
+            enabled: !panel.readOnly
             objectName: "labor"
             Layout.fillWidth: true
             label: "Main-d'œuvre"
@@ -40,6 +43,7 @@ Rectangle {
             onValueEdited: text => panel.totals.laborValue = text
         }
         AdjustableLine {
+            enabled: !panel.readOnly
             objectName: "contingency"
             Layout.fillWidth: true
             label: "Imprévus"
@@ -60,6 +64,7 @@ Rectangle {
             amount: panel.totals.subtotal
         }
         AdjustableLine {
+            enabled: !panel.readOnly
             objectName: "discount"
             Layout.fillWidth: true
             label: "Remise"
@@ -89,6 +94,7 @@ Rectangle {
             }
             LineField {
                 objectName: "taxPercent"
+                readOnly: panel.readOnly
                 Layout.preferredWidth: 86
                 horizontalAlignment: TextInput.AlignRight
                 placeholderText: "0"
