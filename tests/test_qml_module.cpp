@@ -1,6 +1,7 @@
 #include "forms.h"
 #include "main.h"
 #include "models.h"
+#include "models_invoice.h"
 #include "models_site.h"
 #include "qml_module.h"
 #include "temp_store.h"
@@ -100,6 +101,12 @@ QVariantMap requiredSamples(const QString &name)
         return {{"summary", QVariantMap {{"status", "En cours"}, {"budget", "0,00 USD"}}}};
     if (name == QLatin1String("ExpenseDialog"))
         return {{"expense", QVariant::fromValue(Expense {})}, {"currency", "USD"}};
+    if (name == QLatin1String("PaymentDialog"))
+        return {{"payment", QVariant::fromValue(Payment {})}, {"currency", "USD"}};
+    if (name == QLatin1String("CreditNoteDialog"))
+        return {{"amount", "100"}, {"currency", "USD"}};
+    if (name == QLatin1String("DepositDialog"))
+        return {{"currency", "USD"}};
     if (name == QLatin1String("TaskDialog"))
         return {{"task", QVariant::fromValue(SiteTask {})}};
     if (name == QLatin1String("SettingsImageTile"))
@@ -157,6 +164,9 @@ QByteArray host(const QString &name)
     if (name == QLatin1String("SiteDashboardPanel"))
         return "import QtQuick\nimport Velmor\nItem {\nSitesController { id: sites }\n"
                "SiteDashboardPanel { dashboard: sites.dashboard }\n}";
+    if (name == QLatin1String("InvoiceTermsFields") || name == QLatin1String("InvoiceAccountPanel"))
+        return "import QtQuick\nimport Velmor\nItem {\nInvoiceEditController { id: invoice }\n"
+            + name.toUtf8() + " { controller: invoice }\n}";
     if (settingsPieces.contains(name))
         return "import QtQuick\nimport Velmor\nItem {\nSettingsController { id: settings }\n"
             + settingsPieces.value(name) + "\n}";

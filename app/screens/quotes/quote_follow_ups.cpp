@@ -94,8 +94,7 @@ QCoro::Task<> QuoteFollowUps::invoice()
         co_return;
     Invoice draft;
     if (kinds.at(*chosen) == InvoiceKind::deposit) {
-        const QVariantMap arguments {{QStringLiteral("total"), quote.total()},
-                                     {QStringLiteral("currency"), quote.currency}};
+        const QVariantMap arguments {{QStringLiteral("currency"), quote.currency}};
         const QVariant deposit = co_await ui->open(QStringLiteral("DepositDialog"), arguments);
         if (!editor || !deposit.isValid())
             co_return;
