@@ -40,7 +40,6 @@ const Settings::Entries &Settings::defaults()
         {QStringLiteral("contingency_mode"), QStringLiteral("percent")},
         {QStringLiteral("contingency_value"), QStringLiteral("0")},
         {QStringLiteral("validity_days"), QStringLiteral("30")},
-        {QStringLiteral("payment_days"), QStringLiteral("30")},
         {QStringLiteral("quote_prefix"), QStringLiteral("DEV")},
         {QStringLiteral("payment_terms"),
          QStringLiteral("50 % à la commande, solde à la livraison.")},

@@ -313,7 +313,7 @@ private slots:
     {
         SettingsController settings;
         settings.setUi(m_ui.get());
-        QCOMPARE(settings.text(QStringLiteral("payment_days")), QStringLiteral("30"));
+        QCOMPARE(paymentDays(), 30);
         settings.edit(QStringLiteral("payment_days"), QStringLiteral("4,5"));
         QVERIFY(!settings.saveAll());
         settings.edit(QStringLiteral("payment_days"), QStringLiteral("45"));
