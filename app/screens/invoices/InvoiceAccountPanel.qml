@@ -47,6 +47,9 @@ ColumnLayout {
             required property int index
 
             Layout.fillWidth: true
+            leftPadding: 0
+            topPadding: 8
+            bottomPadding: 8
             text: modelData.date + " · " + modelData.method
                   + (modelData.reference !== "" ? " · " + modelData.reference : "")
                   + " — " + modelData.amount

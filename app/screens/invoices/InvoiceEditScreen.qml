@@ -91,11 +91,12 @@ Page {
         MenuButton {
             id: menuButton
             objectName: "menuButton"
-            visible: editor.loaded
-            menu: actionsMenu
+            visible: editor.loaded && (editor.draft || editor.canPay)
+            // A draft's actions, or those of an issued invoice.
+            menu: editor.draft ? draftMenu : accountMenu
 
             Menu {
-                id: actionsMenu
+                id: draftMenu
                 objectName: "menu"
                 y: menuButton.height
                 x: menuButton.width - width
@@ -103,36 +104,34 @@ Page {
 
                 MenuItem {
                     objectName: "issueEntry"
-                    visible: editor.draft
-                    height: visible ? implicitHeight : 0
                     text: "Émettre"
                     onTriggered: editor.issueClicked()
                 }
                 MenuItem {
                     objectName: "otherCurrencyEntry"
-                    visible: editor.draft
-                    height: visible ? implicitHeight : 0
                     text: "Autre devise…"
                     onTriggered: editor.body.otherCurrencyClicked()
                 }
                 MenuItem {
                     objectName: "deleteEntry"
-                    visible: editor.draft
-                    height: visible ? implicitHeight : 0
                     text: "Supprimer"
                     onTriggered: editor.deleteClicked()
                 }
+            }
+            Menu {
+                id: accountMenu
+                objectName: "accountMenu"
+                y: menuButton.height
+                x: menuButton.width - width
+                width: 280
+
                 MenuItem {
                     objectName: "payEntry"
-                    visible: editor.canPay
-                    height: visible ? implicitHeight : 0
                     text: "Enregistrer un paiement"
                     onTriggered: editor.payClicked()
                 }
                 MenuItem {
                     objectName: "creditNoteEntry"
-                    visible: editor.canPay
-                    height: visible ? implicitHeight : 0
                     text: "Faire un avoir"
                     onTriggered: editor.creditNoteClicked()
                 }

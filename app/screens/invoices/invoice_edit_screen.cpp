@@ -255,9 +255,13 @@ QCoro::Task<> InvoiceEditController::addPayment()
     if (!canPay())
         co_return;
     Payment payment;
-    payment.invoiceId = *invoice().id;
-    payment.date = Clock::now().date();
-    payment.amount = m_account.remaining();
+    if (m_refusedPayment) {
+        payment = *m_refusedPayment;
+    } else {
+        payment.invoiceId = *invoice().id;
+        payment.date = Clock::now().date();
+        payment.amount = m_account.remaining();
+    }
     const QVariantMap arguments {{QStringLiteral("payment"), QVariant::fromValue(payment)},
                                  {QStringLiteral("currency"), invoice().body.currency}};
     QPointer self(this);
@@ -268,9 +272,11 @@ QCoro::Task<> InvoiceEditController::addPayment()
     try {
         InvoiceDb::instance().addPayment(payment);
     } catch (const std::exception &refusal) {
+        m_refusedPayment = payment;
         m_ui->toast(refusalReason(refusal));
         co_return;
     }
+    m_refusedPayment.reset();
     if (reload(payment.invoiceId))
         m_ui->toast(QStringLiteral("Paiement de ") + moneyText(payment.amount)
                     + QStringLiteral(" enregistré."));

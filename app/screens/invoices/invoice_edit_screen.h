@@ -101,7 +101,8 @@ public:
     QCoro::Task<> issue();
     // Asks, then deletes the draft and closes.
     QCoro::Task<> deleteDraft();
-    // The payment dialog, what remains offered; the store's refusal is said.
+    // The payment dialog, what remains offered; the store's refusal is said,
+    // and the payment refused is offered again the next time.
     QCoro::Task<> addPayment();
     // Asks, then deletes payment `row` (of `payments`).
     QCoro::Task<> deletePayment(int row);
@@ -142,6 +143,8 @@ private:
     InvoiceAccount m_account;
     QList<Payment> m_payments;
     QList<CreditNote> m_creditNotes;
+    // The payment typed and refused last, offered again as it was typed.
+    std::optional<Payment> m_refusedPayment;
     QuoteBodyEditor m_body;
 };
 

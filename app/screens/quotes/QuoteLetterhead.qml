@@ -63,7 +63,8 @@ ColumnLayout {
                 color: Theme.text
             }
             Label {
-                Layout.alignment: Qt.AlignRight
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignRight
                 text: root.date
                 font.pixelSize: 12
                 color: Theme.mutedText

@@ -57,6 +57,7 @@ SheetStrip {
             visible: top.wide
             Layout.fillWidth: true
             currency: top.body.currency
+            readOnly: top.body.readOnly
         }
     }
 }

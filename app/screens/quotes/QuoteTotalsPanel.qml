@@ -30,7 +30,7 @@ Rectangle {
         }
         Divider {}
         AdjustableLine {
-            enabled: !panel.readOnly
+            readOnly: panel.readOnly
             objectName: "labor"
             Layout.fillWidth: true
             label: "Main-d'œuvre"
@@ -43,7 +43,7 @@ Rectangle {
             onValueEdited: text => panel.totals.laborValue = text
         }
         AdjustableLine {
-            enabled: !panel.readOnly
+            readOnly: panel.readOnly
             objectName: "contingency"
             Layout.fillWidth: true
             label: "Imprévus"
@@ -64,7 +64,7 @@ Rectangle {
             amount: panel.totals.subtotal
         }
         AdjustableLine {
-            enabled: !panel.readOnly
+            readOnly: panel.readOnly
             objectName: "discount"
             Layout.fillWidth: true
             label: "Remise"
@@ -86,7 +86,9 @@ Rectangle {
 
             Label {
                 Layout.fillWidth: true
-                text: panel.totals.taxLabel
+                text: panel.readOnly && panel.totals.taxPercent !== ""
+                      ? panel.totals.taxLabel + " (" + panel.totals.taxPercent + " %)"
+                      : panel.totals.taxLabel
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
                 color: Theme.text
@@ -94,7 +96,7 @@ Rectangle {
             }
             LineField {
                 objectName: "taxPercent"
-                readOnly: panel.readOnly
+                visible: !panel.readOnly
                 Layout.preferredWidth: 86
                 horizontalAlignment: TextInput.AlignRight
                 placeholderText: "0"
