@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -54,9 +56,9 @@ ColumnLayout {
                   + (modelData.reference !== "" ? " · " + modelData.reference : "")
                   + " — " + modelData.amount
             font.pixelSize: Theme.bodySize
-            onPressAndHold: root.controller.paymentHeld(index)
-            Keys.onMenuPressed: root.controller.paymentHeld(index)
-            Keys.onDeletePressed: root.controller.paymentHeld(index)
+            onPressAndHold: root.controller.paymentHeld(paymentRow.index)
+            Keys.onMenuPressed: root.controller.paymentHeld(paymentRow.index)
+            Keys.onDeletePressed: root.controller.paymentHeld(paymentRow.index)
 
             RightClickArea {
                 onClicked: root.controller.paymentHeld(paymentRow.index)

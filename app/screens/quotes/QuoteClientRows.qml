@@ -17,12 +17,12 @@ ColumnLayout {
     // Shift+Tab from the first line comes to the last field.
     function focusLast() {
         // The terms are the owner's own item, known only as an Item here.
-        // qmllint disable missing-property
+        // qmllint disable
         if (termsLoader.item && termsLoader.item.focusLast)
             termsLoader.item.focusLast()
         else
             subject.forceActiveFocus()
-        // qmllint enable missing-property
+        // qmllint enable
     }
 
     spacing: 0
@@ -38,7 +38,7 @@ ColumnLayout {
             objectName: "clientBox"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            enabled: !root.body.readOnly
+            readOnly: root.body.readOnly
             text: root.body.clientText
             chosen: root.body.hasClient
             onActivated: root.body.clientClicked()
@@ -70,11 +70,20 @@ ColumnLayout {
             objectName: "currency"
             Layout.fillWidth: true
             Layout.preferredWidth: root.wide ? 3 * settingsRow.part : -1
-            enabled: !root.body.readOnly
+            visible: !root.body.readOnly
             label: "Devise"
             model: root.body.currencyOptions
             currentIndex: root.body.currencyIndex
             onChosen: index => root.body.currencyChosen(index)
+        }
+        Field {
+            objectName: "currencyText"
+            Layout.fillWidth: true
+            Layout.preferredWidth: root.wide ? 3 * settingsRow.part : -1
+            visible: root.body.readOnly
+            readOnly: true
+            label: "Devise"
+            text: root.body.currencyOptions[root.body.currencyIndex] ?? ""
         }
         Loader {
             id: termsLoader
