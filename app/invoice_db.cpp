@@ -381,6 +381,8 @@ QuoteBilling InvoiceDb::billingOf(qint64 quoteId)
     for (const InvoiceAccount &account : invoices) {
         billing.currency = account.invoice.body.currency;
         ++billing.invoices;
+        if (account.invoice.kind != InvoiceKind::deposit)
+            ++billing.wholeOrBalance;
         if (account.invoice.isDraft())
             continue;
         ++billing.issued;

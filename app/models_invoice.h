@@ -117,6 +117,7 @@ struct VELMOR_APP_EXPORT QuoteBilling
 {
     QString currency;
     int invoices = 0; // drafts included
+    int wholeOrBalance = 0; // invoices of the whole quote or its balance, drafts included
     int issued = 0;
     double invoiced = 0; // issued, less their credit notes
     double received = 0;

@@ -326,6 +326,7 @@ private slots:
 
         const QuoteBilling billing = InvoiceDb::instance().billingOf(*quote.id);
         QCOMPARE(billing.invoices, 4);
+        QCOMPARE(billing.wholeOrBalance, 1); // the balance's draft; deposits are not
         QCOMPARE(billing.issued, 3);
         QCOMPARE(billing.invoiced, 600.0);
         QCOMPARE(billing.received, 100.0);

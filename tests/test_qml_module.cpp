@@ -1,6 +1,7 @@
 #include "forms.h"
 #include "main.h"
 #include "models.h"
+#include "models_invoice.h"
 #include "models_site.h"
 #include "qml_module.h"
 #include "temp_store.h"
@@ -114,6 +115,12 @@ QVariantMap requiredSamples(const QString &name)
         return {{"summary", QVariantMap {{"status", "En cours"}, {"budget", "0,00 USD"}}}};
     if (name == QLatin1String("ExpenseDialog"))
         return {{"expense", QVariant::fromValue(Expense {})}, {"currency", "USD"}};
+    if (name == QLatin1String("PaymentDialog"))
+        return {{"payment", QVariant::fromValue(Payment {})}, {"currency", "USD"}};
+    if (name == QLatin1String("CreditNoteDialog"))
+        return {{"amount", "100"}, {"currency", "USD"}};
+    if (name == QLatin1String("DepositDialog"))
+        return {{"currency", "USD"}};
     if (name == QLatin1String("TaskDialog"))
         return {{"task", QVariant::fromValue(SiteTask {})}};
     if (name == QLatin1String("SettingsImageTile"))
@@ -135,15 +142,19 @@ QVariantMap requiredSamples(const QString &name)
 // The pieces of the quote editor, each given the editor's controller (on a
 // new quote) or what it takes of it.
 const QHash<QString, QByteArray> editorPieces = {
-    {"QuoteClientRows", "QuoteClientRows { controller: editor }"},
-    {"QuoteSheetTop", "QuoteSheetTop { controller: editor }"},
-    {"QuoteSheetBottom", "QuoteSheetBottom { controller: editor }"},
+    {"QuoteClientRows", "QuoteClientRows { body: editor.body }"},
+    {"QuoteTermsFields", "QuoteTermsFields { controller: editor }"},
+    {"QuoteSheetTop",
+     "QuoteSheetTop { body: editor.body; companyName: editor.companyName; logo: editor.logo; "
+     "number: editor.number; date: editor.date }"},
+    {"QuoteSheetBottom", "QuoteSheetBottom { body: editor.body }"},
     {"QuoteBottomBar", "QuoteBottomBar { controller: editor }"},
-    {"QuoteTotalsPanel", "QuoteTotalsPanel { totals: editor.totals }"},
+    {"QuoteTotalsPanel", "QuoteTotalsPanel { totals: editor.body.totals }"},
     {"QuoteLineRow",
-     "ListView { id: lines; anchors.fill: parent; model: editor.lines\n"
-     "delegate: QuoteLineRow { view: lines; controller: editor } }"},
-    {"ProductSuggestionsPopup", "ProductSuggestionsPopup { suggestions: editor.suggestions }"},
+     "ListView { id: lines; anchors.fill: parent; model: editor.body.lines\n"
+     "delegate: QuoteLineRow { view: lines; body: editor.body } }"},
+    {"ProductSuggestionsPopup",
+     "ProductSuggestionsPopup { suggestions: editor.body.suggestions }"},
 };
 
 // The pieces of the settings page, each given the page's controller.
@@ -167,6 +178,9 @@ QByteArray host(const QString &name)
     if (name == QLatin1String("SiteDashboardPanel"))
         return "import QtQuick\nimport Velmor\nItem {\nSitesController { id: sites }\n"
                "SiteDashboardPanel { dashboard: sites.dashboard }\n}";
+    if (name == QLatin1String("InvoiceTermsFields") || name == QLatin1String("InvoiceAccountPanel"))
+        return "import QtQuick\nimport Velmor\nItem {\nInvoiceEditController { id: invoice }\n"
+            + name.toUtf8() + " { controller: invoice }\n}";
     if (settingsPieces.contains(name))
         return "import QtQuick\nimport Velmor\nItem {\nSettingsController { id: settings }\n"
             + settingsPieces.value(name) + "\n}";

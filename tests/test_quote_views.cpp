@@ -620,7 +620,7 @@ private slots:
             return;
         QuoteEditController *controller = editorController();
 
-        QMetaObject::invokeMethod(controller, "clientClicked");
+        QMetaObject::invokeMethod(controller->body(), "clientClicked");
         QTRY_VERIFY(m_app->find("clients"));
         QTRY_COMPARE(m_app->find("clients")->property("count").toInt(), 1);
         QTRY_VERIFY(m_app->find("clientSearch")->property("activeFocus").toBool());
@@ -628,7 +628,7 @@ private slots:
         m_app->press(Qt::Key_Return);
         QTRY_COMPARE(controller->clientText(), "Awa Traoré · 0700");
 
-        QMetaObject::invokeMethod(controller, "catalogClicked");
+        QMetaObject::invokeMethod(controller->body(), "catalogClicked");
         QTRY_VERIFY(m_app->find("products"));
         QTRY_COMPARE(m_app->find("products")->property("count").toInt(), 2);
         QCOMPARE(m_app->find("addProducts")->property("enabled"), false);
@@ -644,7 +644,7 @@ private slots:
         QCOMPARE(controller->quote().items[0].designation, "Prise (P1)");
         QCOMPARE(controller->quote().items[1].designation, "Câble");
 
-        QMetaObject::invokeMethod(controller, "otherCurrencyClicked");
+        QMetaObject::invokeMethod(controller->body(), "otherCurrencyClicked");
         QTRY_VERIFY(m_app->find("code"));
         QTRY_VERIFY(m_app->find("code")->property("activeFocus").toBool());
         m_app->type("fcfa ");
@@ -744,7 +744,7 @@ private slots:
         }
         QCOMPARE(entries,
                  (QStringList {"Signature du client", "Commander chez ZELMAQ", "Autre devise…",
-                               "Créer un chantier"}));
+                               "Facturer…", "Créer un chantier"}));
     }
 
     void controlSSaves()

@@ -173,7 +173,7 @@ struct EmptyResult
 {
     const char *name;
     int destination; // of the navigation; -1 for the quote editor
-    const char *editorGesture; // what opens the picker in the editor
+    const char *editorGesture; // what opens the picker in the editor's body
     const char *searchField;
     const char *text;
 };
@@ -301,7 +301,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(app.find("sheet"), 5000);
             QuoteEditController *editor = editorIn(app);
             QVERIFY(editor);
-            QMetaObject::invokeMethod(editor, editorGesture.toLatin1());
+            QMetaObject::invokeMethod(editor->body(), editorGesture.toLatin1());
         }
         QQuickItem *field = nullptr;
         QTRY_VERIFY((field = app.findAs<QQuickItem>(searchField)) && field->isVisible());

@@ -6,7 +6,8 @@ import Velmor
 // A line of the totals panel given as a percentage or as an amount: the label,
 // the "%" / currency choice, the value field and the computed amount. From 460
 // units on it is one row; narrower, the label and amount come first, then the
-// choice and the field at the two ends.
+// choice and the field at the two ends. Read-only, it is the label (with the
+// percentage given) and the amount.
 Item {
     id: root
 
@@ -18,6 +19,7 @@ Item {
     property string amount
     // Why the value cannot be read, said in place of the amount; empty when it can.
     property string error
+    property bool readOnly: false
     readonly property bool oneRow: width >= 460
     readonly property alias field: valueField
 
@@ -41,7 +43,8 @@ Item {
             Layout.fillWidth: true
             Layout.row: 0
             Layout.column: 0
-            text: root.label
+            text: root.readOnly && root.mode === QuoteTotals.Percent && root.value !== ""
+                  ? root.label + " (" + root.value + " %)" : root.label
             font.pixelSize: Theme.bodySize
             font.weight: Font.Medium
             color: Theme.text
@@ -49,6 +52,7 @@ Item {
         }
         SegmentedChoice {
             objectName: "modeChoice"
+            visible: !root.readOnly
             Layout.row: root.oneRow ? 0 : 1
             Layout.column: root.oneRow ? 1 : 0
             segments: ["%", root.currency]
@@ -58,6 +62,7 @@ Item {
         LineField {
             id: valueField
             objectName: "valueField"
+            visible: !root.readOnly
             Layout.row: root.oneRow ? 0 : 1
             Layout.column: root.oneRow ? 2 : 1
             Layout.alignment: Qt.AlignRight

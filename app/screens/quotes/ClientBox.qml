@@ -4,13 +4,14 @@ import Velmor
 
 // The quote's client in the look of a read-only field labelled "Client": the
 // name and phone, or an invitation to choose one. A click, Enter or Space
-// opens the client picker.
+// opens the client picker, unless it is read-only.
 FocusScope {
     id: root
 
     property string text
     // False while the quote has no client: the text is then an invitation.
     property bool chosen: false
+    property bool readOnly: false
 
     signal activated()
 
@@ -19,7 +20,8 @@ FocusScope {
     activeFocusOnTab: true
 
     Keys.onPressed: event => {
-        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+        if (!root.readOnly
+                && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
             root.activated()
             event.accepted = true
         }
@@ -37,6 +39,7 @@ FocusScope {
         AbstractButton {
             id: tap
             anchors.fill: parent
+            enabled: !root.readOnly
             focusPolicy: Qt.NoFocus
             hoverEnabled: true
             onClicked: {
@@ -59,6 +62,7 @@ FocusScope {
         }
         Icon {
             id: icon
+            visible: !root.readOnly
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter

@@ -33,7 +33,7 @@ ToolBar {
 
             Label {
                 objectName: "barLabel"
-                text: bar.controller.totals.barLabel
+                text: bar.controller.body.totals.barLabel
                 font.pixelSize: Theme.smallSize
                 color: Theme.mutedText
             }
@@ -41,7 +41,7 @@ ToolBar {
                 objectName: "barTotal"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 30
-                text: bar.controller.totals.total
+                text: bar.controller.body.totals.total
                 font.pixelSize: 24
                 font.bold: true
                 color: Theme.primary

@@ -2,19 +2,27 @@ import QtQuick
 import QtQuick.Layouts
 import Velmor
 
-// The quote's own fields above its lines: the client and the subject, side by
-// side when wide; then the currency, the status and the validity.
+// The fields above the lines: the client and the subject, side by side when
+// wide; then the currency and the owner's terms (`terms`: a quote's status
+// and validity, an invoice's dates), which give focusLast() and tabForward.
 ColumnLayout {
     id: root
 
-    required property QuoteEditController controller
+    required property QuoteBodyEditor body
     property bool wide: true
+    // The owner's own fields after the currency; the last one's Tab goes on
+    // to the first line, which the owner wires.
+    property Component terms
 
-    // Tab from the validity, the last field, goes on to the first line.
-    signal tabForward()
-
+    // Shift+Tab from the first line comes to the last field.
     function focusLast() {
-        validity.forceActiveFocus()
+        // The terms are the owner's own item, known only as an Item here.
+        // qmllint disable
+        if (termsLoader.item && termsLoader.item.focusLast)
+            termsLoader.item.focusLast()
+        else
+            subject.forceActiveFocus()
+        // qmllint enable
     }
 
     spacing: 0
@@ -30,61 +38,58 @@ ColumnLayout {
             objectName: "clientBox"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            text: root.controller.clientText
-            chosen: root.controller.hasClient
-            onActivated: root.controller.clientClicked()
+            readOnly: root.body.readOnly
+            text: root.body.clientText
+            chosen: root.body.hasClient
+            onActivated: root.body.clientClicked()
         }
         Field {
+            id: subject
             objectName: "subject"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             label: "Objet (ex. installation électrique villa)"
-            text: root.controller.subject
-            onChanged: text => root.controller.subject = text
+            readOnly: root.body.readOnly
+            text: root.body.subject
+            onChanged: text => root.body.subject = text
         }
     }
 
-    // Currency, status and validity in 3, 2 and 2 parts when wide; the
-    // currency alone on its row when narrow.
+    // The currency in 3 parts of 7 and the owner's terms (a quote's status
+    // and validity) in 4 when wide; the currency alone on its row when narrow.
     GridLayout {
         id: settingsRow
         readonly property real part: (width - 2 * columnSpacing) / 7
 
         Layout.fillWidth: true
-        columns: root.wide ? 3 : 2
+        columns: root.wide ? 2 : 1
         columnSpacing: 10
         rowSpacing: 0
 
         ComboField {
             objectName: "currency"
             Layout.fillWidth: true
-            Layout.columnSpan: root.wide ? 1 : 2
             Layout.preferredWidth: root.wide ? 3 * settingsRow.part : -1
+            visible: !root.body.readOnly
             label: "Devise"
-            model: root.controller.currencyOptions
-            currentIndex: root.controller.currencyIndex
-            onChosen: index => root.controller.currencyChosen(index)
-        }
-        ComboField {
-            objectName: "status"
-            Layout.fillWidth: true
-            Layout.preferredWidth: root.wide ? 2 * settingsRow.part : 1
-            label: "Statut"
-            model: root.controller.statusOptions
-            currentIndex: root.controller.statusIndex
-            onChosen: index => root.controller.statusIndex = index
+            model: root.body.currencyOptions
+            currentIndex: root.body.currencyIndex
+            onChosen: index => root.body.currencyChosen(index)
         }
         Field {
-            id: validity
-            objectName: "validity"
+            objectName: "currencyText"
             Layout.fillWidth: true
-            Layout.preferredWidth: root.wide ? 2 * settingsRow.part : 1
-            label: "Validité (jours)"
-            keyboardType: Field.Number
-            text: root.controller.validity
-            error: root.controller.validityError
-            onChanged: text => root.controller.validity = text
-            Keys.onTabPressed: root.tabForward()
+            Layout.preferredWidth: root.wide ? 3 * settingsRow.part : -1
+            visible: root.body.readOnly
+            readOnly: true
+            label: "Devise"
+            text: root.body.currencyOptions[root.body.currencyIndex] ?? ""
+        }
+        Loader {
+            id: termsLoader
+            Layout.fillWidth: true
+            Layout.preferredWidth: root.wide ? 4 * settingsRow.part : -1
+            sourceComponent: root.terms
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Velmor
 
 // The quote editor: the quote drawn as a sheet of paper on a desk, a bar with
@@ -58,7 +59,7 @@ Page {
 
         function onFrameSwapped() {
             firstFrame.enabled = false
-            editor.loadArticles()
+            editor.body.loadArticles()
         }
     }
 
@@ -117,7 +118,12 @@ Page {
                 MenuItem {
                     objectName: "otherCurrencyEntry"
                     text: "Autre devise…"
-                    onTriggered: editor.otherCurrencyClicked()
+                    onTriggered: editor.body.otherCurrencyClicked()
+                }
+                MenuItem {
+                    objectName: "invoiceEntry"
+                    text: "Facturer…"
+                    onTriggered: editor.invoiceClicked()
                 }
                 MenuItem {
                     objectName: "createSiteEntry"
@@ -142,7 +148,7 @@ Page {
         anchors.fill: parent
         visible: editor.loaded
         clip: true
-        model: editor.lines
+        model: editor.body.lines
         cacheBuffer: 400
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
@@ -153,18 +159,25 @@ Page {
         // qmllint disable unqualified
         header: QuoteSheetTop {
             width: sheet.width
-            controller: editor
+            body: editor.body
+            companyName: editor.companyName
+            logo: editor.logo
+            number: editor.number
+            date: editor.date
             wide: page.wide
             sheetWidth: page.sheetWidth
             sheetMargin: page.sheetMargin
             topGap: page.deskMargin + 8
-            onTabForward: sheet.focusLine(0, 0)
+            terms: QuoteTermsFields {
+                controller: editor
+                onTabForward: sheet.focusLine(0, 0)
+            }
         }
 
         delegate: QuoteLineRow {
             view: sheet
             width: sheet.width
-            controller: editor
+            body: editor.body
             wide: page.wide
             sheetWidth: page.sheetWidth
             sheetMargin: page.sheetMargin
@@ -172,13 +185,36 @@ Page {
 
         footer: QuoteSheetBottom {
             width: sheet.width
-            controller: editor
+            body: editor.body
             wide: page.wide
             sheetWidth: page.sheetWidth
             sheetMargin: page.sheetMargin
             // Room for the bottom bar, so that it never hides the sheet's end.
             bottomGap: 120
             onTabBackward: sheet.focusLine(sheet.count - 1, 3)
+
+            RowLayout {
+                objectName: "signature"
+                visible: editor.signedByClient
+                spacing: 8
+
+                Icon {
+                    name: "check_circle"
+                    color: "#2E7D32"
+                }
+                Label {
+                    text: "Signé par le client"
+                    font.pixelSize: Theme.bodySize
+                    color: Theme.text
+                }
+                Button {
+                    flat: true
+                    text: "Retirer"
+                    font.capitalization: Font.MixedCase
+                    Material.foreground: Theme.primary
+                    onClicked: editor.removeSignature()
+                }
+            }
         }
         // qmllint enable unqualified
     }

@@ -14,6 +14,8 @@ ColumnLayout {
     required property string logo
     required property string number
     required property string date
+    // "DEVIS", "FACTURE", …
+    property string heading: "DEVIS"
 
     spacing: 0
 
@@ -47,7 +49,7 @@ ColumnLayout {
 
             Label {
                 Layout.alignment: Qt.AlignRight
-                text: "DEVIS"
+                text: root.heading
                 font.pixelSize: 20
                 font.bold: true
                 font.letterSpacing: 1
@@ -61,7 +63,8 @@ ColumnLayout {
                 color: Theme.text
             }
             Label {
-                Layout.alignment: Qt.AlignRight
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignRight
                 text: root.date
                 font.pixelSize: 12
                 color: Theme.mutedText

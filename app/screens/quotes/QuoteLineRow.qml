@@ -10,7 +10,7 @@ import Velmor
 SheetStrip {
     id: row
 
-    required property QuoteEditController controller
+    required property QuoteBodyEditor body
     required property var model
     required property int index
     required property string designation
@@ -26,7 +26,7 @@ SheetStrip {
     required property var view
     // Enter in the unit price of the last line adds a line.
     readonly property bool last: index === view.count - 1
-    readonly property var suggestions: controller.suggestions
+    readonly property var suggestions: body.suggestions
     readonly property bool suggesting: designationField.activeFocus && suggestions.line === index
                                        && suggestions.count > 0
     // One share of the narrow second row: quantity, unit, price and amount
@@ -51,7 +51,7 @@ SheetStrip {
     }
 
     function choose(suggestion) {
-        row.controller.suggestionChosen(row.index, suggestion)
+        row.body.suggestionChosen(row.index, suggestion)
         quantityField.forceActiveFocus()
     }
 
@@ -96,6 +96,7 @@ SheetStrip {
             TextArea.flickable: TextArea {
                 id: designationField
                 objectName: "designation"
+                readOnly: row.body.readOnly
                 text: row.designation
                 placeholderText: "Désignation (tapez pour chercher)"
                 placeholderTextColor: "#9AA0AA"
@@ -130,6 +131,7 @@ SheetStrip {
 
         LineField {
             id: quantityField
+            readOnly: row.body.readOnly
             objectName: "quantity"
             Layout.row: row.wide ? 0 : 1
             Layout.column: row.wide ? 2 : 1
@@ -148,6 +150,7 @@ SheetStrip {
         }
         LineField {
             id: unitField
+            readOnly: row.body.readOnly
             objectName: "unit"
             Layout.row: row.wide ? 0 : 1
             Layout.column: row.wide ? 3 : 2
@@ -163,6 +166,7 @@ SheetStrip {
         }
         LineField {
             id: priceField
+            readOnly: row.body.readOnly
             objectName: "price"
             Layout.row: row.wide ? 0 : 1
             Layout.column: row.wide ? 4 : 3
@@ -179,7 +183,7 @@ SheetStrip {
             Keys.onBacktabPressed: row.tabFrom(3, false)
             // The price is the line's last field: Enter moves on, and on
             // the last line it first adds a line, which takes the focus.
-            onAccepted: row.last ? row.controller.addLine() : row.tabFrom(3, true)
+            onAccepted: row.last ? row.body.addLine() : row.tabFrom(3, true)
             onActiveFocusChanged: if (activeFocus) row.view.positionViewAtIndex(row.index, ListView.Contain)
         }
         LineAmount {
@@ -195,6 +199,7 @@ SheetStrip {
         }
         IconButton {
             objectName: "deleteLine"
+            visible: !row.body.readOnly
             Layout.row: 0
             Layout.column: row.wide ? 6 : 5
             Layout.preferredWidth: 34
@@ -205,7 +210,7 @@ SheetStrip {
             iconColor: Theme.mutedText
             text: "Supprimer la ligne"
             focusPolicy: Qt.NoFocus
-            onClicked: row.controller.deleteLine(row.index)
+            onClicked: row.body.deleteLine(row.index)
         }
     }
 

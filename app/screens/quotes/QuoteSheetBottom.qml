@@ -4,13 +4,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmor
 
-// The end of the quote's sheet: the two ways to add lines, the totals, the
-// observations and the client's signature.
+// The end of the sheet of a quote or an invoice: the two ways to add lines,
+// the totals, the observations, and what the owner adds under them (a
+// quote's signature).
 SheetStrip {
     id: bottom
 
-    required property QuoteEditController controller
+    required property QuoteBodyEditor body
     property bool wide: true
+    default property alias extras: column.data
 
     // Shift+Tab from the first field of the bottom goes to the last line.
     signal tabBackward()
@@ -24,11 +26,13 @@ SheetStrip {
     bottomPadding: wide ? 28 : 16
 
     ColumnLayout {
+        id: column
         width: bottom.innerWidth
         spacing: 12
 
         Flow {
             Layout.fillWidth: true
+            visible: !bottom.body.readOnly
             spacing: 8
 
             Button {
@@ -37,7 +41,7 @@ SheetStrip {
                 flat: true
                 Material.foreground: Theme.primary
                 icon.width: 0
-                onClicked: bottom.controller.addLine()
+                onClicked: bottom.body.addLine()
                 Keys.onBacktabPressed: bottom.tabBackward()
                 contentItem: IconText {
                     iconName: "add"
@@ -48,7 +52,7 @@ SheetStrip {
                 objectName: "fromCatalog"
                 flat: true
                 Material.foreground: Theme.primary
-                onClicked: bottom.controller.catalogClicked()
+                onClicked: bottom.body.catalogClicked()
                 contentItem: IconText {
                     iconName: "inventory_2"
                     text: "Depuis le catalogue"
@@ -60,7 +64,8 @@ SheetStrip {
             objectName: "totals"
             Layout.alignment: Qt.AlignRight
             Layout.preferredWidth: Math.min(520, bottom.innerWidth)
-            totals: bottom.controller.totals
+            totals: bottom.body.totals
+            readOnly: bottom.body.readOnly
         }
 
         Field {
@@ -68,31 +73,9 @@ SheetStrip {
             Layout.fillWidth: true
             label: "Observations (délais, garantie, remarques…)"
             maxLines: 3
-            text: bottom.controller.notes
-            onChanged: text => bottom.controller.notes = text
-        }
-
-        RowLayout {
-            objectName: "signature"
-            visible: bottom.controller.signedByClient
-            spacing: 8
-
-            Icon {
-                name: "check_circle"
-                color: "#2E7D32"
-            }
-            Label {
-                text: "Signé par le client"
-                font.pixelSize: Theme.bodySize
-                color: Theme.text
-            }
-            Button {
-                flat: true
-                text: "Retirer"
-                font.capitalization: Font.MixedCase
-                Material.foreground: Theme.primary
-                onClicked: bottom.controller.removeSignature()
-            }
+            readOnly: bottom.body.readOnly
+            text: bottom.body.notes
+            onChanged: text => bottom.body.notes = text
         }
     }
 }

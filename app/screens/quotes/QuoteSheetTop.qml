@@ -3,16 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmor
 
-// The top of the quote's sheet: letterhead, client and subject, currency,
-// status and validity, the section title and (wide) the table header.
+// The top of the sheet of a quote or an invoice: letterhead, client and
+// subject, currency and the owner's terms (`terms`), the section title and
+// (wide) the table header.
 SheetStrip {
     id: top
 
-    required property QuoteEditController controller
+    required property QuoteBodyEditor body
+    required property string companyName
+    required property string logo
+    required property string number
+    required property string date
+    property string heading: "DEVIS"
+    property alias terms: fields.terms
     property bool wide: true
-
-    // Tab from the last field of the top goes to the first line.
-    signal tabForward()
 
     function focusLast() {
         fields.focusLast()
@@ -27,17 +31,17 @@ SheetStrip {
 
         QuoteLetterhead {
             Layout.fillWidth: true
-            companyName: top.controller.companyName
-            logo: top.controller.logo
-            number: top.controller.number
-            date: top.controller.date
+            heading: top.heading
+            companyName: top.companyName
+            logo: top.logo
+            number: top.number
+            date: top.date
         }
         QuoteClientRows {
             id: fields
             Layout.fillWidth: true
-            controller: top.controller
+            body: top.body
             wide: top.wide
-            onTabForward: top.tabForward()
         }
         Label {
             Layout.topMargin: 16
@@ -52,7 +56,8 @@ SheetStrip {
             objectName: "tableHeader"
             visible: top.wide
             Layout.fillWidth: true
-            currency: top.controller.currency
+            currency: top.body.currency
+            readOnly: top.body.readOnly
         }
     }
 }

@@ -4,11 +4,13 @@ import QtQuick.Layouts
 import Velmor
 
 // The head of the lines table on a wide sheet, with the same columns as the
-// wide lines under it.
+// wide lines under it (without the column of their delete buttons while
+// they are read-only).
 Rectangle {
     id: root
 
     required property string currency
+    property bool readOnly: false
 
     implicitHeight: 34
     color: Theme.primary
@@ -45,6 +47,7 @@ Rectangle {
             horizontalAlignment: Text.AlignRight
         }
         Item {
+            visible: !root.readOnly
             Layout.preferredWidth: 40
         }
     }

@@ -9,6 +9,8 @@ Rectangle {
     id: panel
 
     required property QuoteTotals totals
+    // Shown, not edited (an issued invoice).
+    property bool readOnly: false
 
     implicitHeight: lines.implicitHeight + 16
     radius: 6
@@ -28,6 +30,7 @@ Rectangle {
         }
         Divider {}
         AdjustableLine {
+            readOnly: panel.readOnly
             objectName: "labor"
             Layout.fillWidth: true
             label: "Main-d'œuvre"
@@ -40,6 +43,7 @@ Rectangle {
             onValueEdited: text => panel.totals.laborValue = text
         }
         AdjustableLine {
+            readOnly: panel.readOnly
             objectName: "contingency"
             Layout.fillWidth: true
             label: "Imprévus"
@@ -60,6 +64,7 @@ Rectangle {
             amount: panel.totals.subtotal
         }
         AdjustableLine {
+            readOnly: panel.readOnly
             objectName: "discount"
             Layout.fillWidth: true
             label: "Remise"
@@ -81,7 +86,9 @@ Rectangle {
 
             Label {
                 Layout.fillWidth: true
-                text: panel.totals.taxLabel
+                text: panel.readOnly && panel.totals.taxPercent !== ""
+                      ? panel.totals.taxLabel + " (" + panel.totals.taxPercent + " %)"
+                      : panel.totals.taxLabel
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
                 color: Theme.text
@@ -89,6 +96,7 @@ Rectangle {
             }
             LineField {
                 objectName: "taxPercent"
+                visible: !panel.readOnly
                 Layout.preferredWidth: 86
                 horizontalAlignment: TextInput.AlignRight
                 placeholderText: "0"

@@ -3,11 +3,8 @@
 #include "document_actions.h"
 #include "main.h"
 #include "models.h"
-#include "product_search.h"
-#include "product_suggestions.h"
+#include "quote_body_editor.h"
 #include "quote_follow_ups.h"
-#include "quote_lines_model.h"
-#include "quote_totals.h"
 #include "ui.h"
 
 #include <QObject>
@@ -42,26 +39,18 @@ class VELMOR_APP_EXPORT QuoteEditController : public QObject
     Q_PROPERTY(QString number READ number NOTIFY loadedChanged)
     Q_PROPERTY(QString date READ date NOTIFY loadedChanged)
 
+    // What it bills: client, subject, currency, lines, totals, observations.
+    Q_PROPERTY(velmor::QuoteBodyEditor *body READ body CONSTANT)
+
     // The texts of the editor's own fields, as typed.
-    Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY fieldsChanged)
-    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
     Q_PROPERTY(QString validity READ validity WRITE setValidity NOTIFY fieldsChanged)
     // Why the validity cannot be read, shown under its field; empty when it can.
     Q_PROPERTY(QString validityError READ validityError NOTIFY fieldsChanged)
 
     // What the quote shows of itself; all change together.
-    Q_PROPERTY(QString clientText READ clientText NOTIFY quoteChanged)
-    Q_PROPERTY(bool hasClient READ hasClient NOTIFY quoteChanged)
-    Q_PROPERTY(QString currency READ currency NOTIFY quoteChanged)
-    Q_PROPERTY(QStringList currencyOptions READ currencyOptions NOTIFY quoteChanged)
-    Q_PROPERTY(int currencyIndex READ currencyIndex NOTIFY quoteChanged)
     Q_PROPERTY(QStringList statusOptions READ statusOptions CONSTANT)
     Q_PROPERTY(int statusIndex READ statusIndex WRITE setStatusIndex NOTIFY quoteChanged)
     Q_PROPERTY(bool signedByClient READ isSignedByClient NOTIFY quoteChanged)
-
-    Q_PROPERTY(velmor::QuoteLinesModel *lines READ lines CONSTANT)
-    Q_PROPERTY(velmor::ProductSuggestions *suggestions READ suggestions CONSTANT)
-    Q_PROPERTY(velmor::QuoteTotals *totals READ totals CONSTANT)
 
 public:
     explicit QuoteEditController(QObject *parent = nullptr);
@@ -79,36 +68,33 @@ public:
     QString logo() const { return m_logo; }
     QString number() const { return m_quote.number; }
     QString date() const;
-    QString subject() const { return m_subject; }
-    QString notes() const { return m_notes; }
+    QuoteBodyEditor *body() { return &m_body; }
     QString validity() const { return m_validity; }
     QString validityError() const;
-    void setSubject(const QString &text);
-    void setNotes(const QString &text);
     void setValidity(const QString &text);
-    QString clientText() const;
-    bool hasClient() const { return !m_quote.clientName.isEmpty(); }
-    QString currency() const { return m_quote.currency; }
-    // The currency table, plus the quote's own code when it is not in it.
-    QStringList currencyOptions() const;
-    int currencyIndex() const;
     QStringList statusOptions() const;
     int statusIndex() const;
     void setStatusIndex(int index);
     bool isSignedByClient() const { return !m_quote.clientSignature.isEmpty(); }
-    QuoteLinesModel *lines() { return &m_lines; }
-    ProductSuggestions *suggestions() { return &m_suggestions; }
-    QuoteTotals *totals() { return &m_totals; }
+
+    // What the body does, as the quote's own (QuoteBodyEditor).
+    QString subject() const { return m_body.subject(); }
+    QString notes() const { return m_body.notes(); }
+    void setSubject(const QString &text) { m_body.setSubject(text); }
+    void setNotes(const QString &text) { m_body.setNotes(text); }
+    QString clientText() const { return m_body.clientText(); }
+    QString currency() const { return m_quote.currency; }
+    QStringList currencyOptions() const { return m_body.currencyOptions(); }
+    int currencyIndex() const { return m_body.currencyIndex(); }
+    QuoteLinesModel *lines() { return m_body.lines(); }
+    ProductSuggestions *suggestions() { return m_body.suggestions(); }
+    QuoteTotals *totals() { return m_body.totals(); }
 
     // Opens the stored quote `id`, or starts a new one (a copy of
     // `duplicateOf` when given). A new quote takes its number now.
     void load(std::optional<qint64> id, std::optional<Quote> duplicateOf = {});
-    // Starts reading the catalogue the lines' suggestions search, once. Tens
-    // of thousands of articles take a moment: they are read on a worker
-    // thread while the person can already type, and what was typed meanwhile
-    // is searched when they arrive (articlesLoaded).
-    Q_INVOKABLE void loadArticles();
-    bool hasArticles() const { return m_articlesLoaded; }
+    void loadArticles() { m_body.loadArticles(); }
+    bool hasArticles() const { return m_body.hasArticles(); }
     // Marks the quote as changed and shows the new amounts.
     void changed();
     // Copies the texts of the seven fields into the quote.
@@ -136,24 +122,15 @@ public:
     QCoro::Task<> preview() { return m_documents.preview(); }
     QCoro::Task<> share() { return m_documents.share(); }
 
-    QCoro::Task<> pickClient();
-
-    // The lines.
-    Q_INVOKABLE void addLine();
-    Q_INVOKABLE void deleteLine(int row);
-    QCoro::Task<> addFromCatalog();
-    // The article's price in the quote's currency; its own price when a rate
-    // is missing or unreadable.
-    double priceIn(const Product &product) const;
-    // Says so when the article's price was not converted because a stored
-    // rate cannot be read; a missing rate stays unsaid.
-    void tellUnreadableRate(const Product &product);
-    QuoteItem itemFrom(const Product &product) const;
-    void select(int row, const Product &product);
-
-    // The currency, with the conversion of the amounts already entered.
-    QCoro::Task<> changeCurrency(const QString &code);
-    QCoro::Task<> otherCurrency();
+    QCoro::Task<> pickClient() { return m_body.pickClient(); }
+    void addLine() { m_body.addLine(); }
+    void deleteLine(int row) { m_body.deleteLine(row); }
+    QCoro::Task<> addFromCatalog() { return m_body.addFromCatalog(); }
+    QuoteItem itemFrom(const Product &product) const { return m_body.itemFrom(product); }
+    QCoro::Task<> changeCurrency(const QString &code) { return m_body.changeCurrency(code); }
+    QCoro::Task<> otherCurrency() { return m_body.otherCurrency(); }
+    void currencyChosen(int index) { m_body.currencyChosen(index); }
+    void suggestionChosen(int row, int index) { m_body.suggestionChosen(row, index); }
 
     // The client's signature (Base64 PNG), empty for none.
     void setClientSignature(const QString &base64);
@@ -163,20 +140,17 @@ public:
     QCoro::Task<> createSite() { return m_followUps.createSite(); }
     QCoro::Task<> orderFromMaker() { return m_followUps.orderFromMaker(); }
     QCoro::Task<> clientSign() { return m_followUps.clientSign(); }
+    QCoro::Task<> invoice() { return m_followUps.invoice(); }
 
     // Gestures of the view.
     Q_INVOKABLE void start(const QVariant &quoteId, const QVariant &duplicateOf);
     Q_INVOKABLE void saveClicked();
-    Q_INVOKABLE void clientClicked();
     Q_INVOKABLE void previewClicked();
     Q_INVOKABLE void shareClicked();
-    Q_INVOKABLE void catalogClicked();
-    Q_INVOKABLE void currencyChosen(int index);
-    Q_INVOKABLE void otherCurrencyClicked();
-    Q_INVOKABLE void suggestionChosen(int row, int index);
     Q_INVOKABLE void createSiteClicked();
     Q_INVOKABLE void orderClicked();
     Q_INVOKABLE void signClicked();
+    Q_INVOKABLE void invoiceClicked();
 
 signals:
     void uiChanged();
@@ -198,30 +172,17 @@ private:
     Quote newQuote(std::optional<Quote> duplicateOf) const;
     void fillFields();
     void setDirty(bool dirty);
-    bool hasAmountsToConvert() const;
-    void convertAmounts(const QString &from, const QString &to);
-    // What to tell the person while a line or a value of the totals cannot be
-    // read: nothing is stored or converted until it is mended.
-    std::optional<QString> unreadableNumber() const;
     DocumentFile document(DocType type) const;
     // Handing a quote to the client is what makes it sent; other documents do not.
     void documentShared(DocType type);
-    QCoro::Task<> readArticles();
 
     QPointer<Ui> m_ui;
     Quote m_quote;
     bool m_loaded = false;
-    bool m_articlesRequested = false;
-    bool m_articlesLoaded = false;
     bool m_dirty = false;
     QString m_logo;
-    QString m_subject;
-    QString m_notes;
     QString m_validity;
-    ProductCatalog m_catalog;
-    QuoteLinesModel m_lines;
-    ProductSuggestions m_suggestions;
-    QuoteTotals m_totals;
+    QuoteBodyEditor m_body;
     DocumentActions m_documents;
     QuoteFollowUps m_followUps;
 };

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "db.h"
 #include "format.h"
+#include "invoice_db.h"
 #include "links.h"
 #include "maker_contacts.h"
 #include "quote_edit_screen.h"
@@ -59,6 +60,58 @@ QString orderMessage(const Quote &quote)
     lines << QStringLiteral(
         "Merci de me confirmer la disponibilité, le prix et le délai de livraison.");
     return lines.join(QLatin1Char('\n'));
+}
+
+QList<InvoiceKind> invoiceKindsOffered(const QuoteBilling &billing)
+{
+    QList<InvoiceKind> kinds {InvoiceKind::deposit};
+    if (billing.invoices == 0)
+        kinds << InvoiceKind::whole;
+    else if (billing.deposits > 0 && billing.wholeOrBalance == 0)
+        kinds << InvoiceKind::balance;
+    return kinds;
+}
+
+QCoro::Task<> QuoteFollowUps::invoice()
+{
+    if (!m_editor.saveBeforeAction())
+        co_return;
+    QPointer editor(&m_editor);
+    Ui *ui = m_editor.ui();
+    const Quote quote = m_editor.quote();
+    QList<InvoiceKind> kinds;
+    try {
+        kinds = invoiceKindsOffered(InvoiceDb::instance().billingOf(*quote.id));
+    } catch (const DbError &error) {
+        ui->toast(refusalReason(error));
+        co_return;
+    }
+    QList<SheetOption> options;
+    for (InvoiceKind kind : kinds)
+        options << SheetOption {label(kind), QStringLiteral("receipt_long")};
+    const std::optional<int> chosen = co_await ui->choose(options, QStringLiteral("Facturer"));
+    if (!editor || !chosen)
+        co_return;
+    Invoice draft;
+    if (kinds.at(*chosen) == InvoiceKind::deposit) {
+        const QVariantMap arguments {{QStringLiteral("currency"), quote.currency}};
+        const QVariant deposit = co_await ui->open(QStringLiteral("DepositDialog"), arguments);
+        if (!editor || !deposit.isValid())
+            co_return;
+        const QVariantMap typed = deposit.toMap();
+        draft = InvoiceDb::depositFrom(quote, modeOf(typed.value(QStringLiteral("mode")).toString()),
+                                       typed.value(QStringLiteral("value")).toDouble());
+    } else {
+        draft = InvoiceDb::draftFrom(quote, kinds.at(*chosen));
+    }
+    try {
+        InvoiceDb::instance().saveDraft(draft);
+    } catch (const std::exception &refusal) { // DbError, InvoiceRefused
+        ui->toast(refusalReason(refusal));
+        co_return;
+    }
+    const QVariantMap invoice {{QStringLiteral("invoiceId"), *draft.id}};
+    co_await ui->open(QStringLiteral("InvoiceEditScreen"), invoice);
 }
 
 QCoro::Task<> QuoteFollowUps::createSite()

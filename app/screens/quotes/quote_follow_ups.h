@@ -2,6 +2,7 @@
 
 #include "main.h"
 #include "models.h"
+#include "models_invoice.h"
 #include "models_site.h"
 
 #include <QString>
@@ -10,6 +11,12 @@
 namespace velmor {
 
 class QuoteEditController;
+
+// The invoices a quote may still be billed by, in the order offered: a
+// deposit always; the whole quote while nothing was invoiced for it; its
+// balance once deposits were issued and neither the whole quote nor its
+// balance was invoiced.
+VELMOR_APP_EXPORT QList<InvoiceKind> invoiceKindsOffered(const QuoteBilling &billing);
 
 // The job site made from `quote`: named by its subject (else after the
 // client, else after the number), planned, starting now, with the quote's
@@ -24,7 +31,8 @@ VELMOR_APP_EXPORT QString orderMessage(const Quote &quote);
 
 // What carries the quote of an editor beyond it: a job site made from it (the
 // quote becomes accepted, the site's page opens), an order of the maker's
-// articles by WhatsApp, the client's signature stored at once. Each takes the
+// articles by WhatsApp, the client's signature stored at once, an invoice
+// (a deposit, the whole quote or its balance) stored as a draft and opened. Each takes the
 // quote as the editor holds it and talks to the person through the editor's Ui.
 // Lives as long as its editor.
 class QuoteFollowUps
@@ -38,6 +46,7 @@ public:
     QCoro::Task<> createSite();
     QCoro::Task<> orderFromMaker();
     QCoro::Task<> clientSign();
+    QCoro::Task<> invoice();
 
 private:
     QuoteEditController &m_editor;

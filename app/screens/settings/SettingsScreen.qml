@@ -203,6 +203,15 @@ Page {
                     keyboardType: Field.Number
                 }
                 SettingsField {
+                    objectName: "paymentDays"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    controller: settingsController
+                    key: "payment_days"
+                    label: "Délai de paiement (jours)"
+                    keyboardType: Field.Number
+                }
+                SettingsField {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     controller: settingsController

@@ -23,6 +23,7 @@ const QStringList fieldKeys = {
     QStringLiteral("company_legal"),     QStringLiteral("tax_label"),
     QStringLiteral("tax_percent"),       QStringLiteral("labor_value"),
     QStringLiteral("contingency_value"), QStringLiteral("validity_days"),
+    QStringLiteral("payment_days"),
     QStringLiteral("quote_prefix"),      QStringLiteral("payment_terms"),
     QStringLiteral("footer_note"),
 };
@@ -164,6 +165,7 @@ QList<std::pair<QString, QString>> SettingsController::numberFields() const
         {QStringLiteral("contingency_value"), QStringLiteral("Imprévus")},
         {QStringLiteral("tax_percent"), QStringLiteral("Taux de taxe")},
         {QStringLiteral("validity_days"), QStringLiteral("Validité (jours)")},
+        {QStringLiteral("payment_days"), QStringLiteral("Délai de paiement (jours)")},
     };
     for (const QString &code : rateCodes())
         fields.append({rateKey(code), QStringLiteral("Taux ") + code});
@@ -173,7 +175,7 @@ QList<std::pair<QString, QString>> SettingsController::numberFields() const
 QString SettingsController::numberError(const QString &key) const
 {
     const QString text = m_texts.value(key);
-    if (key == QLatin1String("validity_days"))
+    if (key == QLatin1String("validity_days") || key == QLatin1String("payment_days"))
         return daysError(text);
     if (key == QLatin1String("labor_value"))
         return velmor::numberError(text, numberField(m_laborMode));
