@@ -133,7 +133,8 @@ const QSet<QString> allIndexes = {
     QStringLiteral("idx_task_site"),            QStringLiteral("idx_rep_site"),
     QStringLiteral("idx_invoices_number"),      QStringLiteral("idx_invoices_quote"),
     QStringLiteral("idx_invoices_client"),      QStringLiteral("idx_invoice_lines_invoice"),
-    QStringLiteral("idx_credit_notes_invoice"), QStringLiteral("idx_payments_invoice"),
+    QStringLiteral("idx_invoices_owed"),        QStringLiteral("idx_credit_notes_invoice_amount"),
+    QStringLiteral("idx_payments_invoice_amount"),
 };
 const QSet<QString> siteTables = {QStringLiteral("sites"), QStringLiteral("site_expenses"),
                                   QStringLiteral("site_tasks"), QStringLiteral("site_reports")};

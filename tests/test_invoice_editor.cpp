@@ -218,6 +218,30 @@ private slots:
         QCOMPARE(form.note().value("amount").toDouble(), 12.5);
     }
 
+    // The invoice's document, a payment's receipt and a credit note's
+    // document, each shown in the preview page.
+    void documents()
+    {
+        auto editor = editorOnIssued();
+        pay(*editor, 500);
+        m_ui->openAnswers["CreditNoteDialog"].enqueue(
+            QVariantMap {{"amount", 60.0}, {"reason", QStringLiteral("Remise accordée")}});
+        QCoro::waitFor(editor->addCreditNote());
+
+        QCoro::waitFor(editor->showInvoice(false));
+        QCoro::waitFor(editor->showReceipt(0));
+        QCoro::waitFor(editor->showCreditNote(0));
+
+        QCOMPARE(m_ui->previews.size(), 3);
+        QCOMPARE(m_ui->previews[0].title, QStringLiteral("Facture"));
+        QVERIFY(m_ui->previews[0].fileName.startsWith(QStringLiteral("Facture_FAC-2026-0001_")));
+        QCOMPARE(m_ui->previews[1].title, QStringLiteral("Reçu"));
+        QCOMPARE(m_ui->previews[2].title, QStringLiteral("Avoir"));
+        QVERIFY(m_ui->previews[2].fileName.startsWith(QStringLiteral("Avoir_AV-2026-0001_")));
+        for (const FakeUi::Document &document : std::as_const(m_ui->previews))
+            QVERIFY(document.bytes.startsWith("%PDF"));
+    }
+
     // A draft is deleted after a question; an issued invoice offers no delete.
     void deleteDraft()
     {

@@ -1,3 +1,4 @@
+#include "clock.h"
 #include "db.h"
 #include "fake_ui.h"
 #include "invoice_db.h"
@@ -6,7 +7,11 @@
 #include "quote_fixtures.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <qcorotask.h>
 
@@ -266,6 +271,38 @@ private slots:
     }
 
     // The page may close while its editor is open: nothing is read for it then.
+    // The period chosen is written where the person says, and told.
+    void exportsForTheAccountant()
+    {
+        storedInvoiceMix(42);
+        Clock::setNowForTesting(QDateTime(QDate(2026, 5, 2), QTime(9, 0)));
+        const auto unpin = qScopeGuard([] { Clock::setNowForTesting(std::nullopt); });
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("export.csv"));
+        m_ui->chooseAnswers << 2; // Cette année
+        m_ui->savePathAnswers << path;
+
+        QCoro::waitFor(m_list->exportForAccountant());
+
+        QCOMPARE(m_ui->sheets.size(), 1);
+        QCOMPARE(m_ui->sheets[0].size(), 4);
+        QCOMPARE(m_ui->suggestedNames,
+                 QStringList {QStringLiteral("Factures_2026-01-01_2026-12-31.csv")});
+        QCOMPARE(m_ui->toasts,
+                 QStringList {"Export enregistré : " + QDir::toNativeSeparators(path)});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray csv = file.readAll();
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(csv.contains("FAC-2026-0001"));
+
+        // Dismissed: nothing asked further, nothing written.
+        m_ui->chooseAnswers << std::nullopt;
+        QCoro::waitFor(m_list->exportForAccountant());
+        QCOMPARE(m_ui->suggestedNames.size(), 1);
+        QCOMPARE(m_ui->toasts.size(), 1);
+    }
+
     void closedWhileTheEditorIsOpen()
     {
         storedInvoiceMix(42);

@@ -73,11 +73,22 @@ QCoro::Task<> DocumentActions::share()
 
 QCoro::Task<> DocumentActions::show(DocType type, bool send)
 {
-    if (!m_source.prepare())
-        co_return;
+    QPointer self(this);
+    // Named first: GCC 12 mishandles a temporary converted to a coroutine's
+    // parameter inside a co_await.
+    const std::function<DocumentFile()> make = [this, type] { return m_source.make(type); };
+    const bool shown = co_await showFile(make, send);
+    if (self && shown && send && m_source.shared)
+        m_source.shared(type);
+}
+
+QCoro::Task<bool> DocumentActions::showFile(std::function<DocumentFile()> make, bool send)
+{
+    if (m_source.prepare && !m_source.prepare())
+        co_return false;
     QPointer self(this);
     try {
-        const DocumentFile document = m_source.make(type);
+        const DocumentFile document = make();
         if (send) {
             PdfService::saveToFile(document.fileName, document.pdf, *m_dirs);
             co_await m_ui->share(document.pdf, document.fileName);
@@ -88,10 +99,9 @@ QCoro::Task<> DocumentActions::show(DocType type, bool send)
         // Nothing else changes: what `prepare` did stays done.
         if (self)
             m_ui->toast(QString::fromUtf8(error.what()));
-        co_return;
+        co_return false;
     }
-    if (self && send && m_source.shared)
-        m_source.shared(type);
+    co_return true;
 }
 
 } // namespace velmor

@@ -63,6 +63,10 @@ public:
     QCoro::Task<> preview();
     // Asks for a kind, keeps a copy of its document and hands it over to share.
     QCoro::Task<> share();
+    // The one document `make` gives, without asking for a kind: shown in the
+    // preview page, or kept and handed over to share when `send`. True once
+    // it was.
+    QCoro::Task<bool> showFile(std::function<DocumentFile()> make, bool send);
 
 private:
     QCoro::Task<> show(DocType type, bool send);

@@ -6,8 +6,9 @@ import QtQuick.Layouts
 import Velmor
 
 // Under an issued invoice's totals: what it asks, what was taken back, paid
-// and what remains; then its payments (a long press or a right click on one
-// offers to delete it) and its credit notes.
+// and what remains; then its payments (a click shows its receipt, a long press
+// or a right click offers to delete it) and its credit notes (a click shows
+// the credit note).
 ColumnLayout {
     id: root
 
@@ -56,6 +57,10 @@ ColumnLayout {
                   + (modelData.reference !== "" ? " · " + modelData.reference : "")
                   + " — " + modelData.amount
             font.pixelSize: Theme.bodySize
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Afficher le reçu"
+            onClicked: root.controller.receiptClicked(paymentRow.index)
             onPressAndHold: root.controller.paymentHeld(paymentRow.index)
             Keys.onMenuPressed: root.controller.paymentHeld(paymentRow.index)
             Keys.onDeletePressed: root.controller.paymentHeld(paymentRow.index)
@@ -69,15 +74,18 @@ ColumnLayout {
         objectName: "creditNotes"
         model: root.controller.creditNotes
 
-        Label {
+        ItemDelegate {
+            id: creditNoteRow
+            objectName: "creditNote"
             required property var modelData
+            required property int index
 
             Layout.fillWidth: true
+            leftPadding: 0
             text: "Avoir " + modelData.number + " du " + modelData.date + " — "
                   + modelData.amount + " : " + modelData.reason
             font.pixelSize: Theme.bodySize
-            color: Theme.text
-            wrapMode: Text.Wrap
+            onClicked: root.controller.creditNoteDocumentClicked(creditNoteRow.index)
         }
     }
 }

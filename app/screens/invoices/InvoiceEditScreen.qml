@@ -74,6 +74,12 @@ Page {
         ready: editor.loaded && editor.canPay
         onActivated: editor.payClicked()
     }
+    PageShortcut {
+        page: page
+        sequence: "Ctrl+D"
+        ready: editor.loaded
+        onActivated: editor.previewClicked()
+    }
 
     header: TitleBar {
         title: page.title
@@ -87,6 +93,22 @@ Page {
             iconColor: Theme.titleBarText
             text: "Enregistrer"
             onClicked: editor.saveClicked()
+        }
+        IconButton {
+            objectName: "previewButton"
+            visible: editor.loaded
+            iconName: "print"
+            iconColor: Theme.titleBarText
+            text: "Aperçu / imprimer (Ctrl+D)"
+            onClicked: editor.previewClicked()
+        }
+        IconButton {
+            objectName: "shareButton"
+            visible: editor.loaded
+            iconName: "share"
+            iconColor: Theme.titleBarText
+            text: "Envoyer (WhatsApp, e-mail…)"
+            onClicked: editor.shareClicked()
         }
         MenuButton {
             id: menuButton

@@ -31,6 +31,20 @@ Page {
 
     header: TitleBar {
         title: page.title
+
+        IconButton {
+            objectName: "exportButton"
+            iconName: "description"
+            iconColor: Theme.titleBarText
+            text: "Exporter pour le comptable… (Ctrl+Maj+E)"
+            onClicked: controller.exportClicked()
+        }
+    }
+
+    PageShortcut {
+        page: page
+        sequence: "Ctrl+Shift+E"
+        onActivated: controller.exportClicked()
     }
 
     PageShortcut {

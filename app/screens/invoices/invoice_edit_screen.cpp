@@ -5,6 +5,7 @@
 #include "format.h"
 #include "invoice_db.h"
 #include "invoice_forms.h"
+#include "invoice_pdf.h"
 #include "settings.h"
 #include "stored_image.h"
 
@@ -19,6 +20,8 @@ int paymentDays()
 InvoiceEditController::InvoiceEditController(QObject *parent)
     : QObject(parent)
     , m_body(m_account.invoice.body, {}, this)
+    // A draft is stored before its document is made of it.
+    , m_documents({.prepare = [this] { return save(true); }}, this)
 {
     connect(&m_body, &QuoteBodyEditor::edited, this, [this] { setDirty(true); });
     connect(&m_body, &QuoteBodyEditor::lineAdded, this, &InvoiceEditController::lineAdded);
@@ -30,6 +33,7 @@ void InvoiceEditController::setUi(Ui *ui)
         return;
     m_ui = ui;
     m_body.setUi(ui);
+    m_documents.setUi(ui);
     emit uiChanged();
 }
 
@@ -344,6 +348,52 @@ void InvoiceEditController::setDirty(bool dirty)
         return;
     m_dirty = dirty;
     emit dirtyChanged();
+}
+
+QCoro::Task<> InvoiceEditController::showInvoice(bool send)
+{
+    if (!m_account.invoice.id && !save(true))
+        co_return;
+    const std::optional<qint64> id = m_account.invoice.id;
+    if (!id)
+        co_return;
+    // Named first: GCC 12 mishandles a temporary converted to a coroutine's
+    // parameter inside a co_await.
+    const std::function<DocumentFile()> make = [id] {
+        const InvoiceDocument document = invoiceDocument(*id);
+        const Invoice &invoice = document.account.invoice;
+        return DocumentFile {invoicePdf(document), invoiceFileName(invoice), label(invoice.kind)};
+    };
+    co_await m_documents.showFile(make, send);
+}
+
+QCoro::Task<> InvoiceEditController::showReceipt(int row)
+{
+    if (row < 0 || row >= m_payments.size() || !m_account.invoice.id)
+        co_return;
+    const qint64 id = *m_account.invoice.id;
+    const Payment payment = m_payments.at(row);
+    const std::function<DocumentFile()> make = [id, payment] {
+        const InvoiceDocument document = invoiceDocument(id);
+        return DocumentFile {receiptPdf(accountAfter(document, payment), payment),
+                             receiptFileName(document.account.invoice, payment),
+                             QStringLiteral("Reçu")};
+    };
+    co_await m_documents.showFile(make, false);
+}
+
+QCoro::Task<> InvoiceEditController::showCreditNote(int row)
+{
+    if (row < 0 || row >= m_creditNotes.size() || !m_account.invoice.id)
+        co_return;
+    const qint64 id = *m_account.invoice.id;
+    const CreditNote note = m_creditNotes.at(row);
+    const std::function<DocumentFile()> make = [id, note] {
+        const InvoiceAccount account = *InvoiceDb::instance().account(id);
+        return DocumentFile {creditNotePdf(account, note), creditNoteFileName(account.invoice, note),
+                             QStringLiteral("Avoir")};
+    };
+    co_await m_documents.showFile(make, false);
 }
 
 } // namespace velmor

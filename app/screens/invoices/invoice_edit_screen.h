@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document_actions.h"
 #include "main.h"
 #include "models_invoice.h"
 #include "quote_body_editor.h"
@@ -117,6 +118,17 @@ public:
     Q_INVOKABLE void payClicked() { addPayment(); }
     Q_INVOKABLE void paymentHeld(int row) { deletePayment(row); }
     Q_INVOKABLE void creditNoteClicked() { addCreditNote(); }
+    // The invoice's document, a payment's receipt, a credit note's document.
+    Q_INVOKABLE void previewClicked() { showInvoice(false); }
+    Q_INVOKABLE void shareClicked() { showInvoice(true); }
+    Q_INVOKABLE void receiptClicked(int row) { showReceipt(row); }
+    Q_INVOKABLE void creditNoteDocumentClicked(int row) { showCreditNote(row); }
+    QCoro::Task<> showInvoice(bool send);
+    QCoro::Task<> showReceipt(int row);
+    QCoro::Task<> showCreditNote(int row);
+    // Where shared documents are kept: the user's folders unless a test hands
+    // in others.
+    void setStandardDirs(const StandardDirs *dirs) { m_documents.setStandardDirs(dirs); }
 
 signals:
     void uiChanged();
@@ -146,6 +158,7 @@ private:
     // The payment typed and refused last, offered again as it was typed.
     std::optional<Payment> m_refusedPayment;
     QuoteBodyEditor m_body;
+    DocumentActions m_documents;
 };
 
 } // namespace velmor

@@ -1,10 +1,13 @@
 #include "invoices_screen.h"
 
+#include "accounting_export.h"
 #include "clock.h"
 #include "db.h"
 #include "format.h"
 #include "forms.h"
 #include "store_reader.h"
+
+#include <QDir>
 
 #include <array>
 
@@ -133,6 +136,74 @@ QCoro::Task<> InvoicesController::readReceivables()
     m_receivables = std::move(receivables);
     m_receivablesReady = true;
     emit receivablesChanged();
+}
+
+namespace {
+
+// A period an accountant asks for: its name in the sheet and its days.
+struct ExportPeriod
+{
+    QString label;
+    QDate from;
+    QDate to;
+};
+
+QList<ExportPeriod> exportPeriods(const QDate &today)
+{
+    const QDate month(today.year(), today.month(), 1);
+    const QDate lastMonth = month.addMonths(-1);
+    const QDate year(today.year(), 1, 1);
+    return {
+        {QStringLiteral("Ce mois-ci"), month, month.addMonths(1).addDays(-1)},
+        {QStringLiteral("Le mois dernier"), lastMonth, month.addDays(-1)},
+        {QStringLiteral("Cette année"), year, year.addYears(1).addDays(-1)},
+        {QStringLiteral("L'année dernière"), year.addYears(-1), year.addDays(-1)},
+    };
+}
+
+QList<SheetOption> periodOptions(const QList<ExportPeriod> &periods)
+{
+    QList<SheetOption> options;
+    for (const ExportPeriod &period : periods)
+        options << SheetOption {period.label, QStringLiteral("calendar_today")};
+    return options;
+}
+
+QString exportName(const ExportPeriod &period)
+{
+    return QStringLiteral("Factures_%1_%2.csv")
+        .arg(period.from.toString(Qt::ISODate), period.to.toString(Qt::ISODate));
+}
+
+const FileFilter csvFiles {{QStringLiteral("csv")}, false};
+
+} // namespace
+
+QCoro::Task<> InvoicesController::exportForAccountant()
+{
+    const QPointer<Ui> ui = m_ui;
+    if (!ui)
+        co_return;
+    const QList<ExportPeriod> periods = exportPeriods(Clock::now().date());
+    const std::optional<int> chosen
+        = co_await ui->choose(periodOptions(periods), QStringLiteral("Exporter pour le comptable"));
+    if (!ui || !chosen || *chosen < 0 || *chosen >= periods.size())
+        co_return;
+    const ExportPeriod period = periods.at(*chosen);
+    const QString path = co_await ui->pickSavePath(exportName(period), csvFiles);
+    if (!ui || path.isEmpty())
+        co_return;
+    QString outcome = QStringLiteral("Export enregistré : %1").arg(QDir::toNativeSeparators(path));
+    try {
+        co_await readInBackground([&](StoreReader &reader) {
+            writeAccountingCsv(reader, path, period.from, period.to);
+            return true;
+        });
+    } catch (const std::exception &error) {
+        outcome = refusalReason(error);
+    }
+    if (ui)
+        ui->toast(outcome);
 }
 
 QCoro::Task<> InvoicesController::open(std::optional<qint64> id)

@@ -78,6 +78,12 @@ public:
     Q_INVOKABLE void chooseFilter(const QString &label);
     Q_INVOKABLE void newInvoiceClicked();
     Q_INVOKABLE void rowClicked(int row);
+    Q_INVOKABLE void exportClicked() { exportForAccountant(); }
+
+    // Asks for a period (this month, last month, this year, last year) and
+    // where to save, then writes the invoices, credit notes and payments of
+    // the period as CSV on a worker; the outcome is told.
+    QCoro::Task<> exportForAccountant();
 
 signals:
     void uiChanged();
