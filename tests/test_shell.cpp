@@ -75,7 +75,8 @@ QByteArray onePagePdf()
 // The result of `task`, once the event loop has brought it to its end.
 template<typename T> auto finish(QCoro::Task<T> &task)
 {
-    QTest::qWaitFor([&] { return task.isReady(); }, 5000);
+    // Events run for at most 5 s first; waitFor then takes whatever is left.
+    static_cast<void>(QTest::qWaitFor([&] { return task.isReady(); }, 5000));
     return QCoro::waitFor(task);
 }
 
@@ -151,7 +152,8 @@ private:
         auto *request = new UiRequest;
         request->m_url = fixture(name);
         emit app.ui()->openRequested(request);
-        QTest::qWaitFor([&] { return !stackOf(app)->property("busy").toBool(); });
+        static_cast<void>(
+            QTest::qWaitFor([&] { return !stackOf(app)->property("busy").toBool(); }));
         return request;
     }
 

@@ -21,7 +21,11 @@ InvoiceEditController::InvoiceEditController(QObject *parent)
     : QObject(parent)
     , m_body(m_account.invoice.body, {}, this)
     // A draft is stored before its document is made of it.
-    , m_documents({.prepare = [this] { return save(true); }}, this)
+    , m_documents({.offered = {},
+                   .prepare = [this] { return save(true); },
+                   .make = {},
+                   .shared = {}},
+                  this)
 {
     connect(&m_body, &QuoteBodyEditor::edited, this, [this] { setDirty(true); });
     connect(&m_body, &QuoteBodyEditor::lineAdded, this, &InvoiceEditController::lineAdded);
