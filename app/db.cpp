@@ -4,6 +4,7 @@
 #include "invoice_db.h"
 #include "site_db.h"
 #include "store_search.h"
+#include "store_sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <atomic>
 
 namespace velmor {
+
+using sql::placeholders;
 
 namespace {
 
@@ -30,13 +33,6 @@ QString errorText(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-QString placeholders(qsizetype count)
-{
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), count);
-    return marks.join(QStringLiteral(", "));
-}
-
 // QtSql binds a null QString as NULL. A text is stored as a text even when it
 // is empty ("none" in the file format), so that every copy of the program
 // reading the file finds text there and ORDER BY keeps it with the other
@@ -49,11 +45,6 @@ QVariant boundValue(const QVariant &value)
     return value;
 }
 
-ColumnMap withoutId(ColumnMap map)
-{
-    map.remove(QStringLiteral("id"));
-    return map;
-}
 
 const QStringList quoteSchema = {
     QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT)"),
@@ -428,224 +419,6 @@ void AppDb::transaction(const QString &beginStatement, const std::function<void(
 void AppDb::transaction(const std::function<void()> &work)
 {
     transaction(QStringLiteral("BEGIN"), work);
-}
-
-// ---- Clients and articles
-
-QList<Client> AppDb::clients(const QString &search)
-{
-    return clientsPage(search, nullptr, -1);
-}
-
-QList<Client> AppDb::clientsPage(const QString &search, const Client *after, int limit)
-{
-    // A name read as NULL is an empty name in the record: the page's key
-    // compares it as one, or the page after such a client would skip them all.
-    const QString sortName = QStringLiteral("COALESCE(name, '') COLLATE NOCASE");
-    QStringList conditions;
-    QVariantList args;
-    addSearchCondition(conditions, args, {QStringLiteral("name"), QStringLiteral("phone")}, search);
-    if (after) {
-        conditions << QStringLiteral("(%1 > ? OR (%1 = ? AND id > ?))").arg(sortName);
-        args << after->name << after->name << after->id.value_or(0);
-    }
-    const QString sql
-        = selectSql(QStringLiteral("clients"), conditions.join(QStringLiteral(" AND ")),
-                    sortName + QStringLiteral(", id"))
-        + QStringLiteral(" LIMIT ?");
-    args << limit;
-    return records<Client>(sql, args);
-}
-
-void AppDb::saveClient(Client &client)
-{
-    saveRecord(QStringLiteral("clients"), client);
-}
-
-void AppDb::deleteClient(qint64 id)
-{
-    remove(QStringLiteral("clients"), QStringLiteral("id = ?"), {id});
-}
-
-QList<Product> AppDb::products(const QString &search, std::optional<bool> zelmaq)
-{
-    return productsPage({search, zelmaq, std::nullopt}, nullptr, -1);
-}
-
-SqlStatement AppDb::productsQuery(const QString &search, std::optional<bool> zelmaq)
-{
-    return productsPageQuery({search, zelmaq, std::nullopt}, nullptr, -1);
-}
-
-QList<Product> AppDb::productsPage(const ProductFilter &filter, const Product *after, int limit)
-{
-    const SqlStatement statement = productsPageQuery(filter, after, limit);
-    return records<Product>(statement.sql, statement.args);
-}
-
-SqlStatement AppDb::productsPageQuery(const ProductFilter &filter, const Product *after, int limit)
-{
-    QStringList conditions;
-    QVariantList args;
-    addSearchCondition(
-        conditions, args,
-        {QStringLiteral("name"), QStringLiteral("reference"), QStringLiteral("category")},
-        filter.search);
-    if (filter.zelmaq)
-        conditions << (*filter.zelmaq ? QStringLiteral("remote_id IS NOT NULL")
-                                      : QStringLiteral("remote_id IS NULL"));
-    if (filter.category) {
-        conditions << QStringLiteral("category = ?");
-        args << *filter.category;
-    }
-    // Equal categories and names are told apart by the id, so that a page
-    // boundary between two of them neither repeats nor skips an article.
-    if (after) {
-        conditions << QStringLiteral("(category, name, id) > (?, ?, ?)");
-        args << after->category << after->name << after->id.value_or(0);
-    }
-    QString sql = selectSql(QStringLiteral("products"), conditions.join(QStringLiteral(" AND ")),
-                            QStringLiteral("category, name, id"));
-    sql += QStringLiteral(" LIMIT ?");
-    args << limit;
-    return {sql, args};
-}
-
-QStringList AppDb::productCategories(RowReader &reader)
-{
-    QStringList categories;
-    reader.forEachRow(QStringLiteral("SELECT DISTINCT category FROM products ORDER BY category"),
-                      {}, [&](const ColumnMap &row) {
-                          categories << row.value(QStringLiteral("category")).toString();
-                      });
-    return categories;
-}
-
-void AppDb::saveProduct(Product &product)
-{
-    saveRecord(QStringLiteral("products"), product);
-}
-
-void AppDb::deleteProduct(qint64 id)
-{
-    remove(QStringLiteral("products"), QStringLiteral("id = ?"), {id});
-}
-
-// ---- Quotes
-
-QList<QuoteWithTotal> AppDb::quotes(const QString &search)
-{
-    return quotesPage(search, std::nullopt, -1);
-}
-
-QList<QuoteWithTotal> AppDb::quotesPage(const QString &search, std::optional<qint64> beforeId,
-                                        int limit)
-{
-    // The next page starts below the last id shown (SQLite then seeks to it)
-    // rather than counting its way past the rows already shown.
-    QString sql = QStringLiteral("SELECT q.* FROM quotes q");
-    QStringList conditions;
-    QVariantList args;
-    addSearchCondition(
-        conditions, args,
-        {QStringLiteral("q.number"), QStringLiteral("q.client_name"), QStringLiteral("q.subject")},
-        search);
-    if (beforeId) {
-        conditions << QStringLiteral("q.id < ?");
-        args << *beforeId;
-    }
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY q.id DESC LIMIT ?");
-    args << limit;
-
-    QList<QuoteWithTotal> page = collect<QuoteWithTotal>(sql, args, [](const ColumnMap &row) {
-        return QuoteWithTotal {Quote::fromMap(row), 0};
-    });
-    summarizeLines(page);
-    return page;
-}
-
-void AppDb::summarizeLines(QList<QuoteWithTotal> &quotes)
-{
-    // The lines are read by their quote_id index, a bounded number of quotes
-    // at a time, so that a page reads only its own quotes' lines.
-    constexpr qsizetype idsPerRead = 500;
-    QHash<qint64, QList<QuoteItem>> lines;
-    for (qsizetype first = 0; first < quotes.size(); first += idsPerRead) {
-        QVariantList ids;
-        for (qsizetype i = first; i < std::min(first + idsPerRead, quotes.size()); ++i)
-            ids << *quotes.at(i).first.id;
-        const QString sql = QStringLiteral("SELECT quote_id, qty, unit_price FROM quote_items "
-                                           "WHERE quote_id IN (%1)")
-                                .arg(placeholders(ids.size()));
-        forEachRow(sql, ids, [&](const ColumnMap &row) {
-            QuoteItem item;
-            item.qty = row.value(QStringLiteral("qty")).toDouble();
-            item.unitPrice = row.value(QStringLiteral("unit_price")).toDouble();
-            lines[row.value(QStringLiteral("quote_id")).toLongLong()] << item;
-        });
-    }
-    for (auto &[quote, total] : quotes) {
-        quote.items = lines.value(*quote.id);
-        QuoteItem summary; // a blank line of 1 "pce"
-        summary.unitPrice = quote.materials();
-        quote.items = {summary};
-        total = quote.total();
-    }
-}
-
-std::optional<Quote> AppDb::quote(qint64 id)
-{
-    const QList<ColumnMap> rows = select(QStringLiteral("quotes"), QStringLiteral("id = ?"), {id});
-    if (rows.isEmpty())
-        return std::nullopt;
-    Quote quote = Quote::fromMap(rows.first());
-    quote.items
-        = records<QuoteItem>(selectSql(QStringLiteral("quote_items"),
-                                       QStringLiteral("quote_id = ?"), QStringLiteral("position")),
-                             {id});
-    return quote;
-}
-
-void AppDb::saveQuote(Quote &quote)
-{
-    std::optional<qint64> id = quote.id;
-    transaction([&] {
-        if (id) {
-            update(QStringLiteral("quotes"), withoutId(quote.toMap()), QStringLiteral("id = ?"),
-                   {*id});
-            remove(QStringLiteral("quote_items"), QStringLiteral("quote_id = ?"), {*id});
-        } else {
-            id = insert(QStringLiteral("quotes"), withoutId(quote.toMap()));
-        }
-        int position = 0;
-        for (const QuoteItem &item : std::as_const(quote.items)) {
-            if (item.isEmpty())
-                continue;
-            insert(QStringLiteral("quote_items"),
-                   {{QStringLiteral("quote_id"), *id},
-                    {QStringLiteral("position"), position++},
-                    {QStringLiteral("kind"), QStringLiteral("material")},
-                    {QStringLiteral("designation"), item.designation},
-                    {QStringLiteral("unit"), item.unit},
-                    {QStringLiteral("qty"), item.qty},
-                    {QStringLiteral("unit_price"), item.unitPrice},
-                    {QStringLiteral("product_remote_id"),
-                     column::optionalValue(item.productRemoteId)}});
-        }
-    });
-    // Only now: a rolled-back insert must not leave the quote holding an id
-    // that no row has.
-    quote.id = id;
-}
-
-void AppDb::deleteQuote(qint64 id)
-{
-    transaction([&] {
-        remove(QStringLiteral("quote_items"), QStringLiteral("quote_id = ?"), {id});
-        remove(QStringLiteral("quotes"), QStringLiteral("id = ?"), {id});
-    });
 }
 
 } // namespace velmor

@@ -6,6 +6,7 @@
 #include "db.h"
 #include "format.h"
 #include "store_search.h"
+#include "store_sql.h"
 
 namespace velmor {
 
@@ -98,6 +99,26 @@ QString filterCondition(InvoiceFilter filter, QVariantList &args, const QDate &t
 QString amountText(const InvoiceAccount &account, double amount)
 {
     return money(amount, account.invoice.body.currency);
+}
+
+// The invoice's row: its columns, and what it asks kept beside them for the
+// lists and sums, which read no lines.
+ColumnMap invoiceColumns(const Invoice &invoice)
+{
+    ColumnMap values = sql::withoutId(invoice.toMap());
+    values.insert(QStringLiteral("amount"), invoice.amount());
+    return values;
+}
+
+// The number of the stored invoice `id`, empty for a draft; none when there
+// is no such invoice.
+std::optional<QString> storedNumber(qint64 id)
+{
+    const QList<ColumnMap> rows = AppDb::instance().query(
+        QStringLiteral("SELECT number FROM invoices WHERE id = ?"), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().value(QStringLiteral("number")).toString();
 }
 
 void refuseUnlessPositive(double amount)
@@ -213,16 +234,13 @@ void InvoiceDb::saveDraft(Invoice &invoice)
 {
     AppDb &db = AppDb::instance();
     std::optional<qint64> id = invoice.id;
-    ColumnMap values = invoice.toMap();
-    values.remove(QStringLiteral("id"));
-    values.insert(QStringLiteral("amount"), invoice.amount());
+    const ColumnMap values = invoiceColumns(invoice);
     db.transaction([&] {
         if (id) {
-            const QList<ColumnMap> rows = db.query(
-                QStringLiteral("SELECT number FROM invoices WHERE id = ?"), {*id});
-            if (rows.isEmpty())
+            const std::optional<QString> number = storedNumber(*id);
+            if (!number)
                 throw InvoiceRefused(QStringLiteral("Cette facture n'existe plus."));
-            if (!rows.first().value(QStringLiteral("number")).toString().isEmpty())
+            if (!number->isEmpty())
                 throw InvoiceRefused(
                     QStringLiteral("Une facture émise ne peut plus être modifiée : faites un avoir."));
             db.update(QStringLiteral("invoices"), values, QStringLiteral("id = ?"), {*id});
@@ -241,15 +259,9 @@ void InvoiceDb::writeLines(qint64 invoiceId, const QList<QuoteItem> &items)
     for (const QuoteItem &item : items) {
         if (item.isEmpty())
             continue;
-        AppDb::instance().insert(
-            QStringLiteral("invoice_lines"),
-            {{QStringLiteral("invoice_id"), invoiceId},
-             {QStringLiteral("position"), position++},
-             {QStringLiteral("designation"), item.designation},
-             {QStringLiteral("unit"), item.unit},
-             {QStringLiteral("qty"), item.qty},
-             {QStringLiteral("unit_price"), item.unitPrice},
-             {QStringLiteral("product_remote_id"), column::optionalValue(item.productRemoteId)}});
+        ColumnMap row = sql::lineColumns(item, position++);
+        row.insert(QStringLiteral("invoice_id"), invoiceId);
+        AppDb::instance().insert(QStringLiteral("invoice_lines"), row);
     }
 }
 
@@ -257,9 +269,7 @@ void InvoiceDb::deleteDraft(qint64 id)
 {
     AppDb &db = AppDb::instance();
     db.transaction([&] {
-        const QList<ColumnMap> rows
-            = db.query(QStringLiteral("SELECT number FROM invoices WHERE id = ?"), {id});
-        if (!rows.isEmpty() && !rows.first().value(QStringLiteral("number")).toString().isEmpty())
+        if (!storedNumber(id).value_or(QString()).isEmpty())
             throw InvoiceRefused(QStringLiteral(
                 "Une facture émise ne peut pas être supprimée : faites un avoir."));
         db.remove(QStringLiteral("invoice_lines"), QStringLiteral("invoice_id = ?"), {id});
@@ -319,10 +329,7 @@ Invoice InvoiceDb::issue(qint64 id, int paymentDays)
         draft.body.number = nextNumber(QStringLiteral("FAC"));
         draft.body.date = now;
         draft.dueDate = now.date().addDays(paymentDays);
-        ColumnMap values = draft.toMap();
-        values.remove(QStringLiteral("id"));
-        values.insert(QStringLiteral("amount"), draft.amount());
-        db.update(QStringLiteral("invoices"), values, QStringLiteral("id = ?"), {id});
+        db.update(QStringLiteral("invoices"), invoiceColumns(draft), QStringLiteral("id = ?"), {id});
         issued = draft;
     });
     return issued;
@@ -415,9 +422,7 @@ void InvoiceDb::addPayment(Payment &payment)
                     .arg(amountText(account, account.remaining())));
         if (!payment.date.isValid())
             throw InvoiceRefused(QStringLiteral("Indiquez la date du paiement."));
-        ColumnMap values = payment.toMap();
-        values.remove(QStringLiteral("id"));
-        id = db.insert(QStringLiteral("payments"), values);
+        id = db.insert(QStringLiteral("payments"), sql::withoutId(payment.toMap()));
     });
     payment.id = id;
 }
@@ -444,9 +449,7 @@ CreditNote InvoiceDb::addCreditNote(qint64 invoiceId, double amount, const QStri
         if (note.reason.isEmpty())
             throw InvoiceRefused(QStringLiteral("Indiquez le motif de l'avoir."));
         note.number = nextNumber(QStringLiteral("AV"));
-        ColumnMap values = note.toMap();
-        values.remove(QStringLiteral("id"));
-        note.id = db.insert(QStringLiteral("credit_notes"), values);
+        note.id = db.insert(QStringLiteral("credit_notes"), sql::withoutId(note.toMap()));
     });
     return note;
 }
@@ -532,9 +535,8 @@ QHash<qint64, QList<Receivable>> InvoiceDb::owedByClients(const QList<qint64> &c
     QVariantList args;
     for (qint64 id : clientIds)
         args << id;
-    QStringList marks(clientIds.size(), QStringLiteral("?"));
     const QString condition
-        = QStringLiteral(" AND i.client_id IN (%1)").arg(marks.join(QLatin1Char(',')));
+        = QStringLiteral(" AND i.client_id IN (%1)").arg(sql::placeholders(clientIds.size()));
     forEachReceivable(AppDb::instance(), condition, args, today, true,
                       [&](const ColumnMap &row, const Receivable &receivable) {
                           owed[row.value(QStringLiteral("client_id")).toLongLong()] << receivable;

@@ -1,0 +1,34 @@
+#include "store_sql.h"
+
+#include "column_read.h"
+
+#include <QStringList>
+
+namespace velmor::sql {
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), count);
+    return marks.join(QStringLiteral(", "));
+}
+
+ColumnMap withoutId(ColumnMap map)
+{
+    map.remove(QStringLiteral("id"));
+    return map;
+}
+
+ColumnMap lineColumns(const QuoteItem &item, int position)
+{
+    return {
+        {QStringLiteral("position"), position},
+        {QStringLiteral("designation"), item.designation},
+        {QStringLiteral("unit"), item.unit},
+        {QStringLiteral("qty"), item.qty},
+        {QStringLiteral("unit_price"), item.unitPrice},
+        {QStringLiteral("product_remote_id"), column::optionalValue(item.productRemoteId)},
+    };
+}
+
+} // namespace velmor::sql
