@@ -7,5 +7,11 @@ build=${VELMOR_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 cmake --build "$build" --target all_qmllint
+# The store's tests run on a file and on a PostgreSQL server of their own,
+# started here and thrown away at the end.
+server=$(mktemp -d /tmp/velmor-test-server.XXXXXX)
+test_server=$PWD/scripts/test-server.sh
+trap '"$test_server" stop "$server"' EXIT
+eval "$("$test_server" start "$server")"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"

@@ -11,6 +11,9 @@ Page {
 
     required property string errorText
     required property string trail
+    // The start-up, when the store's server did not answer: it may try again,
+    // ask for the password or open the file of this computer instead.
+    property QtObject startup: null
 
     Material.theme: Material.Light
     Material.primary: Theme.primary
@@ -67,6 +70,28 @@ Page {
                 font.pixelSize: 11
                 color: Theme.text
                 selectionColor: Theme.primary
+            }
+            Flow {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 20
+                visible: root.startup !== null
+                spacing: 12
+
+                FilledButton {
+                    objectName: "retryButton"
+                    text: "Réessayer"
+                    onClicked: root.startup.retry()
+                }
+                OutlinedButton {
+                    objectName: "passwordButton"
+                    text: "Saisir le mot de passe"
+                    onClicked: root.startup.askPassword()
+                }
+                OutlinedButton {
+                    objectName: "localFileButton"
+                    text: "Ouvrir le fichier de cet ordinateur"
+                    onClicked: root.startup.openLocalFile()
+                }
             }
         }
     }

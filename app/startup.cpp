@@ -7,6 +7,8 @@
 #include "qml_ui.h"
 #include "settings.h"
 #include "standard_dirs.h"
+#include "store_changes.h"
+#include "store_choice.h"
 #include "sync_service.h"
 #include "update_service.h"
 
@@ -107,39 +109,143 @@ Application *Application::start(QQuickWindow *window, const QString &dataDirecto
     app->m_engine = new QQmlEngine(app);
     prepareEngine(*app->m_engine);
     window->setColor(windowColor);
-
-    const QString folder = dataDirectory.isEmpty() ? QtStandardDirs().data() : dataDirectory;
-    std::optional<StartupFailure> failure = runStartupSteps({
-        {QStringLiteral("ouverture de la base de données (AppDb::init) dans %1")
-             .arg(QDir::toNativeSeparators(folder)),
-         [&] { AppDb::instance().init(dataDirectory); }},
-        {QStringLiteral("chargement des paramètres (Settings::load)"),
-         [] { Settings::instance().load(); }},
-        {QStringLiteral("chargement de l'interface (VelmorApp.qml)"),
-         [app, window] {
-             app->speakFrench(true);
-             app->m_root = createRoot(*app->m_engine, *window, QStringLiteral("VelmorApp"), {});
-         }},
-    });
-    if (failure && !app->showStartupError(*failure)) {
+    app->m_dataDirectory = dataDirectory;
+    app->m_folder = dataDirectory.isEmpty() ? QtStandardDirs().data() : dataDirectory;
+    StoreChoice::setDataFolder(app->m_folder);
+    if (!app->begin()) {
         delete app;
         return nullptr;
     }
-    if (!failure)
-        app->startBackgroundWorkAfterFirstFrame();
-    app->followWindowSize();
     return app;
 }
 
-bool Application::showStartupError(const StartupFailure &failure)
+bool Application::begin()
+{
+    StoreChoice choice;
+    try {
+        choice = StoreChoice::read(m_folder);
+    } catch (const DbError &error) {
+        return showStartupError(
+            {describe(error), QStringLiteral("Lecture du choix de la base de données")});
+    }
+    if (choice.engine == StoreEngine::sqlite)
+        return openStore(std::nullopt);
+    ServerAddress server = choice.server;
+    if (server.password.isEmpty())
+        server.password = keptPassword(server);
+    m_server = server;
+    if (server.password.isEmpty()) {
+        askPassword(QString());
+        return true;
+    }
+    return openStore(server);
+}
+
+bool Application::openStore(const std::optional<ServerAddress> &server)
+{
+    const QString opening = server
+        ? QStringLiteral("ouverture de la base de données sur le serveur %1").arg(server->shown())
+        : QStringLiteral("ouverture de la base de données (AppDb::init) dans %1")
+              .arg(QDir::toNativeSeparators(m_folder));
+    std::optional<StartupFailure> failure = runStartupSteps({
+        {opening,
+         [&] {
+             if (server)
+                 AppDb::instance().initAt(StoreAddress::onServer(*server));
+             else
+                 AppDb::instance().init(m_dataDirectory);
+         }},
+        {QStringLiteral("chargement des paramètres (Settings::load)"),
+         [] { Settings::instance().load(); }},
+        {QStringLiteral("chargement de l'interface (VelmorApp.qml)"),
+         [this] {
+             speakFrench(true);
+             showRoot(QStringLiteral("VelmorApp"), {});
+         }},
+    });
+    if (failure)
+        return showStartupError(*failure, server && !AppDb::instance().isOpen());
+    m_failed = false;
+    // The company's settings are shared on a server: read again when
+    // another workstation changes them.
+    connect(&StoreChanges::instance(), &StoreChanges::changed, this, [](const QString &table) {
+        if (table == QLatin1String("settings"))
+            Settings::instance().load();
+    });
+    startBackgroundWorkAfterFirstFrame();
+    return true;
+}
+
+void Application::askPassword(const QString &error)
+{
+    speakFrench(true);
+    try {
+        showRoot(QStringLiteral("ServerPasswordApp"),
+                 {{QStringLiteral("server"), m_server->shown()},
+                  {QStringLiteral("errorText"), error},
+                  {QStringLiteral("startup"), QVariant::fromValue<QObject *>(this)}});
+    } catch (const std::runtime_error &failure) {
+        showStartupError({describe(failure), QStringLiteral("ServerPasswordApp.qml")});
+    }
+}
+
+// The pages call these from their own handlers: the page is replaced once
+// the handler has returned.
+void Application::connectWithPassword(const QString &password)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, password] {
+            m_server->password = password;
+            openStore(m_server);
+            if (AppDb::instance().isOpen())
+                keepPassword(*m_server);
+            else if (m_failed)
+                // A password mistyped is typed again, with the server's reason.
+                askPassword(m_failure);
+        },
+        Qt::QueuedConnection);
+}
+
+void Application::retry()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { begin(); }, Qt::QueuedConnection);
+}
+
+void Application::askPassword()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { askPassword(QString()); }, Qt::QueuedConnection);
+}
+
+void Application::openLocalFile()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { openStore(std::nullopt); }, Qt::QueuedConnection);
+}
+
+void Application::showRoot(const QString &name, const QVariantMap &properties)
+{
+    QQuickItem *root = createRoot(*m_engine, *m_window, name, properties);
+    if (m_root)
+        m_root->deleteLater();
+    m_root = root;
+    followWindowSize();
+}
+
+bool Application::showStartupError(const StartupFailure &failure, bool serverFailed)
 {
     // The error window keeps the toolkit's own default texts.
     speakFrench(false);
     m_failed = true;
+    m_failure = failure.error;
+    QVariantMap properties
+        = {{QStringLiteral("errorText"), failure.error}, {QStringLiteral("trail"), failure.trail}};
+    if (serverFailed)
+        properties.insert(QStringLiteral("startup"), QVariant::fromValue<QObject *>(this));
     try {
-        m_root = createRoot(*m_engine, *m_window, QStringLiteral("StartupErrorApp"),
-                            {{QStringLiteral("errorText"), failure.error},
-                             {QStringLiteral("trail"), failure.trail}});
+        showRoot(QStringLiteral("StartupErrorApp"), properties);
         return true;
     } catch (const std::runtime_error &error) {
         // Nothing can be shown: the reasons go to the standard error stream.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main.h"
+#include "store_address.h"
 
 #include <QList>
 #include <QObject>
@@ -60,16 +61,38 @@ public:
     bool failedToStart() const;
     BackgroundWork *backgroundWork() const;
 
+    // What the start-up pages offer when the store is on a server: connect
+    // with the password typed (kept in memory, and in the keychain when one
+    // answers), try again, ask for the password, or open the file of this
+    // computer for this run.
+    Q_INVOKABLE void connectWithPassword(const QString &password);
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void askPassword();
+    Q_INVOKABLE void openLocalFile();
+
 private:
     explicit Application(QQuickWindow *window);
 
+    // Opens the store this workstation chose, or asks for its password first.
+    // False when not even the error window could be shown.
+    bool begin();
+    // Opens the store (the file, or `server`), loads the settings and shows
+    // the shell, or the start-up error.
+    bool openStore(const std::optional<ServerAddress> &server);
+    void askPassword(const QString &error);
+    // Shows the component `name` in place of the root item.
+    void showRoot(const QString &name, const QVariantMap &properties);
     // False when not even the error window could be made.
-    bool showStartupError(const StartupFailure &failure);
+    bool showStartupError(const StartupFailure &failure, bool serverFailed = false);
     void followWindowSize();
     void speakFrench(bool french);
     void startBackgroundWorkAfterFirstFrame();
 
     QPointer<QQuickWindow> m_window;
+    QString m_dataDirectory; // as given: empty for the user's data folder
+    QString m_folder; // the data folder itself
+    std::optional<ServerAddress> m_server; // the chosen server, once its password is known
+    QString m_failure; // what the last start-up error said
     QQmlEngine *m_engine = nullptr;
     QQuickItem *m_root = nullptr;
     QTranslator *m_translator = nullptr;

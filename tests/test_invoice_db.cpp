@@ -25,10 +25,10 @@ const QDateTime pinnedNow(QDate(2026, 3, 5), QTime(10, 30));
 // 1 000,00 of materials, 10 % labour, 16 % tax: 1 276,00 in all.
 Quote quoteOfAThousand(const QString &currency = QStringLiteral("USD"))
 {
-    Quote quote = storedQuote(QStringLiteral("DEV-2026-0007"),
-                              {line(QStringLiteral("Câble"), 4, 125),
-                               line(QStringLiteral("Disjoncteur"), 10, 50)},
-                              QStringLiteral("Établissements Kasongo"));
+    Quote quote = storedQuote(
+        QStringLiteral("DEV-2026-0007"),
+        {line(QStringLiteral("Câble"), 4, 125), line(QStringLiteral("Disjoncteur"), 10, 50)},
+        QStringLiteral("Établissements Kasongo"));
     quote.currency = currency;
     quote.laborValue = 10;
     quote.taxPercent = 16;
@@ -73,10 +73,15 @@ template<typename Work> QString refusal(Work work)
 // ---- The child process killed while it issues
 
 // Issues invoices and credit notes until it is killed; says "ready" first.
-int runChild(const QString &folder)
+// `store` is the store's folder, or its server as a URL.
+int runChild(const QString &store)
 {
     Clock::setNowForTesting(pinnedNow);
-    AppDb::instance().init(folder);
+    const std::optional<ServerAddress> server = ServerAddress::fromUrl(store);
+    if (server)
+        AppDb::instance().initAt(StoreAddress::onServer(*server));
+    else
+        AppDb::instance().init(store);
     Settings::instance().load();
     const Quote quote = *AppDb::instance().quote(1);
     std::printf("ready\n");
@@ -110,10 +115,13 @@ private:
     std::unique_ptr<TempStore> m_store;
 
 private slots:
+    void initTestCase_data() { addStoreEngines(); }
+
     void init()
     {
+        VELMOR_FETCH_ENGINE(engine);
         Clock::setNowForTesting(pinnedNow);
-        m_store = std::make_unique<TempStore>();
+        m_store = std::make_unique<TempStore>(engine);
     }
 
     void cleanup()
@@ -128,12 +136,18 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<double>("expected");
 
-        QTest::newRow("whole") << "USD" << "whole" << 1276.0;
-        QTest::newRow("deposit of 30 %") << "USD" << "deposit30" << 382.8;
-        QTest::newRow("deposit of an amount") << "USD" << "deposit500" << 500.0;
-        QTest::newRow("deposit of a third, rounded to the cent") << "USD" << "depositThird" << 425.33;
-        QTest::newRow("francs have no cents") << "XAF" << "depositThird" << 425.0;
-        QTest::newRow("balance less two deposits") << "USD" << "balance" << 1276.0 - 382.8 - 500;
+        QTest::newRow("whole") << "USD"
+                               << "whole" << 1276.0;
+        QTest::newRow("deposit of 30 %") << "USD"
+                                         << "deposit30" << 382.8;
+        QTest::newRow("deposit of an amount") << "USD"
+                                              << "deposit500" << 500.0;
+        QTest::newRow("deposit of a third, rounded to the cent") << "USD"
+                                                                 << "depositThird" << 425.33;
+        QTest::newRow("francs have no cents") << "XAF"
+                                              << "depositThird" << 425.0;
+        QTest::newRow("balance less two deposits") << "USD"
+                                                   << "balance" << 1276.0 - 382.8 - 500;
     }
 
     void amountsFollowTheTotalsRule()
@@ -304,11 +318,13 @@ private slots:
         };
         QCOMPARE(numbers(InvoiceFilter::all),
                  QStringList({"FAC-2026-0003", "brouillon", "FAC-2026-0002", "FAC-2026-0001"}));
-        QCOMPARE(numbers(InvoiceFilter::toCollect), QStringList({"FAC-2026-0003", "FAC-2026-0002"}));
+        QCOMPARE(numbers(InvoiceFilter::toCollect),
+                 QStringList({"FAC-2026-0003", "FAC-2026-0002"}));
         QCOMPARE(numbers(InvoiceFilter::late), QStringList {"FAC-2026-0002"});
         QCOMPARE(numbers(InvoiceFilter::paid), QStringList {"FAC-2026-0001"});
         QCOMPARE(numbers(InvoiceFilter::all, QStringLiteral("etablissements")).size(), 4);
-        QCOMPARE(numbers(InvoiceFilter::all, QStringLiteral("0002")), QStringList {"FAC-2026-0002"});
+        QCOMPARE(numbers(InvoiceFilter::all, QStringLiteral("0002")),
+                 QStringList {"FAC-2026-0002"});
 
         const QList<InvoiceAccount> firstPage
             = InvoiceDb::instance().invoicesPage({}, InvoiceFilter::all, std::nullopt, 2);
@@ -363,30 +379,30 @@ private slots:
         const QHash<qint64, QList<Receivable>> owed
             = InvoiceDb::instance().owedByClients({1, 2, 4}, today);
         QCOMPARE(owed.keys(), QList<qint64> {1});
-        QCOMPARE(owed.value(1), QList<Receivable>({{QStringLiteral("CDF"), 50000, 50000},
-                                                   {QStringLiteral("USD"), 1576, 300}}));
+        QCOMPARE(owed.value(1),
+                 QList<Receivable>(
+                     {{QStringLiteral("CDF"), 50000, 50000}, {QStringLiteral("USD"), 1576, 300}}));
         QCOMPARE(owed.value(1), InvoiceDb::instance().owedBy(1, today));
         QVERIFY(InvoiceDb::instance().owedByClients({}, today).isEmpty());
     }
 
-    // A file written before the invoices opens and gains their tables; its
+    // A store written before the invoices opens and gains their tables; its
     // own version stays as it was.
     void aFileWithoutTheInvoiceTablesGainsThem()
     {
         AppDb &db = AppDb::instance();
         const Quote quote = quoteOfAThousand();
-        for (const QString &table :
-             {"invoice_lines", "credit_notes", "payments", "number_counters", "invoices",
-              "added_tables"})
+        for (const QString &table : {"invoice_lines", "credit_notes", "payments", "number_counters",
+                                     "invoices", "added_tables", "record_revisions"})
             db.execute(QStringLiteral("DROP TABLE ") + table);
-        db.init(m_store->folder());
+        db.initAt(m_store->address());
 
-        QCOMPARE(TempStore::scalar("PRAGMA user_version").toInt(), AppDb::schemaVersion);
+        QCOMPARE(db.dialect().schemaVersion(db), AppDb::schemaVersion);
         QCOMPARE(TempStore::scalar("SELECT version FROM added_tables").toInt(),
                  AppDb::addedTablesVersion);
         QCOMPARE(issued(InvoiceDb::draftFrom(quote, InvoiceKind::whole)).body.number,
                  QStringLiteral("FAC-2026-0001"));
-        db.init(m_store->folder());
+        db.initAt(m_store->address());
         QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM added_tables").toInt(), 1);
         QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM invoices").toInt(), 1);
     }
@@ -395,17 +411,22 @@ private slots:
     // and gains the indexes of what is owed in place of the plain ones.
     void aFileWithTheFirstInvoiceTablesGainsTheirIndexes()
     {
+        if (m_store->address().isServer())
+            QSKIP("Only files were written with the first invoice tables.");
         AppDb &db = AppDb::instance();
-        const Invoice invoice = issued(InvoiceDb::draftFrom(quoteOfAThousand(), InvoiceKind::whole));
+        const Invoice invoice
+            = issued(InvoiceDb::draftFrom(quoteOfAThousand(), InvoiceKind::whole));
         Payment paid = payment(*invoice.id, 276);
         InvoiceDb::instance().addPayment(paid);
         for (const QString &index : {"idx_payments_invoice_amount",
                                      "idx_credit_notes_invoice_amount", "idx_invoices_owed"})
             db.execute(QStringLiteral("DROP INDEX ") + index);
         db.execute(QStringLiteral("CREATE INDEX idx_payments_invoice ON payments(invoice_id)"));
-        db.execute(QStringLiteral("CREATE INDEX idx_credit_notes_invoice ON credit_notes(invoice_id)"));
+        db.execute(
+            QStringLiteral("CREATE INDEX idx_credit_notes_invoice ON credit_notes(invoice_id)"));
+        db.execute(QStringLiteral("DROP TABLE record_revisions"));
         db.execute(QStringLiteral("UPDATE added_tables SET version = 1"));
-        db.init(m_store->folder());
+        db.initAt(m_store->address());
 
         QCOMPARE(TempStore::scalar("SELECT version FROM added_tables").toInt(),
                  AppDb::addedTablesVersion);
@@ -428,15 +449,17 @@ private slots:
         AppDb::instance().close();
         for (int attempt = 0; attempt < 4; ++attempt) {
             QProcess process;
+            const StoreAddress store = m_store->address();
             process.start(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--child"), m_store->folder()});
+                          {QStringLiteral("--child"),
+                           store.isServer() ? store.server.toUrl() : m_store->folder()});
             QVERIFY(process.waitForStarted());
             QVERIFY(process.waitForReadyRead(10'000));
             QTest::qSleep(int(QRandomGenerator::global()->bounded(50, 400)));
             process.kill();
             QVERIFY(process.waitForFinished());
         }
-        AppDb::instance().init(m_store->folder());
+        AppDb::instance().initAt(m_store->address());
         for (const auto &[table, prefix] :
              {std::pair {QStringLiteral("invoices"), QStringLiteral("FAC-2026-")},
               std::pair {QStringLiteral("credit_notes"), QStringLiteral("AV-2026-")}}) {

@@ -50,6 +50,12 @@ QVariantMap requiredSamples(const QString &name)
 {
     if (name == QLatin1String("StartupErrorApp"))
         return {{"errorText", "Erreur"}, {"trail", "Étape 1 sur 3"}};
+    if (name == QLatin1String("ServerPasswordApp")) {
+        static QObject startup; // made once the application is there
+        return {{"server", "marie@serveur:5432/velmor"},
+                {"errorText", ""},
+                {"startup", QVariant::fromValue(&startup)}};
+    }
     if (name == QLatin1String("PageShortcut")) {
         static QQuickItem page; // made once the application is there
         return {{"page", QVariant::fromValue(&page)}};
@@ -153,8 +159,7 @@ const QHash<QString, QByteArray> editorPieces = {
     {"QuoteLineRow",
      "ListView { id: lines; anchors.fill: parent; model: editor.body.lines\n"
      "delegate: QuoteLineRow { view: lines; body: editor.body } }"},
-    {"ProductSuggestionsPopup",
-     "ProductSuggestionsPopup { suggestions: editor.body.suggestions }"},
+    {"ProductSuggestionsPopup", "ProductSuggestionsPopup { suggestions: editor.body.suggestions }"},
 };
 
 // The pieces of the settings page, each given the page's controller.
@@ -175,6 +180,10 @@ QByteArray host(const QString &name)
         return "import QtQuick.Controls\nimport Velmor\n"
                "MenuButton { menu: entries; Menu { id: entries; MenuItem { text: \"Supprimer\" } } "
                "}";
+    if (name == QLatin1String("ActionsMenu"))
+        return "import QtQuick.Controls\nimport Velmor\n"
+               "MenuButton { id: more; menu: entries\n"
+               "ActionsMenu { id: entries; button: more; MenuItem { text: \"Supprimer\" } } }";
     if (name == QLatin1String("SiteDashboardPanel"))
         return "import QtQuick\nimport Velmor\nItem {\nSitesController { id: sites }\n"
                "SiteDashboardPanel { dashboard: sites.dashboard }\n}";

@@ -6,6 +6,8 @@
 #include <QTest>
 
 using namespace velmor;
+using velmor::test::addRefusal;
+using velmor::test::addStoreEngines;
 using velmor::test::TempStore;
 
 namespace {
@@ -33,20 +35,36 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 
+    StoreEngine m_engine = StoreEngine::sqlite;
+
 private slots:
+    void initTestCase_data() { addStoreEngines(); }
+
+    void init()
+    {
+        VELMOR_FETCH_ENGINE(engine);
+        m_engine = engine;
+    }
+
     void cleanup() { Clock::setNowForTesting(std::nullopt); }
 
     void firstStartSeedsInOrder()
     {
-        TempStore store;
-        // Seeded in one batch: the rows of the table are the defaults, in order.
+        TempStore store(m_engine);
+        // Seeded in one batch: the rows of the table are the defaults, in
+        // order in a file (a server's table keeps no order of its rows).
+        const bool file = m_engine == StoreEngine::sqlite;
         Settings::Entries rows;
-        for (const ColumnMap &row : AppDb::instance().query(
-                 QStringLiteral("SELECT key, value FROM settings ORDER BY rowid")))
+        for (const ColumnMap &row :
+             AppDb::instance().query(QStringLiteral("SELECT key, value FROM settings ORDER BY ")
+                                     + (file ? QStringLiteral("rowid") : QStringLiteral("key"))))
             rows.append({row.value("key").toString(), row.value("value").toString()});
-        QCOMPARE(rows, Settings::defaults());
+        Settings::Entries expected = Settings::defaults();
+        if (!file)
+            std::sort(expected.begin(), expected.end());
+        QCOMPARE(rows, expected);
         QCOMPARE(rows.size(), 19);
-        QCOMPARE(rows.last().first, QStringLiteral("first_run_done"));
+        QVERIFY(rows.contains({QStringLiteral("first_run_done"), QStringLiteral("1")}));
 
         QCOMPARE(settings().get("company_name"), QStringLiteral("Mon entreprise"));
         QCOMPARE(settings().get("payment_terms"),
@@ -60,7 +78,7 @@ private slots:
 
     void reseedsWhenFirstRunMarkerIsGone()
     {
-        TempStore store;
+        TempStore store(m_engine);
         settings().setMany({{"company_name", "Volta SARL"},
                             {"tax_percent", "18"},
                             {"quote_prefix", "Q"},
@@ -81,7 +99,7 @@ private slots:
 
     void loadReadsNullAsEmptyAndForgetsOldMemory()
     {
-        TempStore store;
+        TempStore store(m_engine);
         settings().set("logo_b64", "AAAA");
         AppDb::instance().execute(
             QStringLiteral("UPDATE settings SET value = NULL WHERE key = 'company_name'"));
@@ -93,7 +111,7 @@ private slots:
 
     void setWritesThrough()
     {
-        TempStore store;
+        TempStore store(m_engine);
         settings().set("company_name", "Volta");
         settings().set("company_name", "Volta SARL"); // replaces the row
         QCOMPARE(settings().get("company_name"), QStringLiteral("Volta SARL"));
@@ -107,17 +125,17 @@ private slots:
     // holds every entry, those after the refused one included.
     void setManyIsOneTransaction()
     {
-        TempStore store;
-        AppDb::instance().execute(
-            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = "
-                           "'tax_label' BEGIN SELECT RAISE(ABORT, 'non'); END"));
+        TempStore store(m_engine);
+        addRefusal(QStringLiteral("BEFORE INSERT ON settings"),
+                   QStringLiteral("NEW.key = 'tax_label'"), QStringLiteral("non"));
         const Settings::Entries batch
             = {{"company_name", "Volta"}, {"tax_label", "TPS"}, {"quote_prefix", "VLT"}};
         try {
             settings().setMany(batch);
             QFAIL("the batch should have failed");
         } catch (const DbError &error) {
-            QCOMPARE(error.sqliteText(), QStringLiteral("non"));
+            QVERIFY2(error.sqliteText().contains(QStringLiteral("non")),
+                     qPrintable(error.sqliteText()));
         }
         QCOMPARE(storedValue("company_name"), QStringLiteral("Mon entreprise"));
         QCOMPARE(storedValue("tax_label"), QStringLiteral("TVA"));
@@ -148,7 +166,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, value);
-        TempStore store;
+        TempStore store(m_engine);
         settings().set("tax_percent", text);
         QCOMPARE(settings().getNum("tax_percent", NumberField::percent), value);
         QCOMPARE(settings().getNum("absent_key"), 0.0);
@@ -191,7 +209,7 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(std::optional<double>, result);
-        TempStore store;
+        TempStore store(m_engine);
         settings().setMany(rates);
         QCOMPARE(settings().convert(amount, from, to), result);
         // A stored rate that cannot be read is told apart from a missing one.
@@ -202,7 +220,7 @@ private slots:
 
     void quoteNumbersRestartEachYear()
     {
-        TempStore store;
+        TempStore store(m_engine);
         settings().set("quote_counter_2025", "149");
         Clock::setNowForTesting(QDateTime(QDate(2025, 12, 31), QTime(23, 59)));
         QCOMPARE(settings().nextQuoteNumber(), QStringLiteral("DEV-2025-0150"));
@@ -233,7 +251,7 @@ private slots:
     {
         QFETCH(Settings::Entries, stored);
         QFETCH(QString, number);
-        TempStore store;
+        TempStore store(m_engine);
         Clock::setNowForTesting(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         settings().setMany(stored);
         QCOMPARE(settings().nextQuoteNumber(), number);
@@ -241,7 +259,7 @@ private slots:
 
     void absentPrefixIsDev()
     {
-        TempStore store;
+        TempStore store(m_engine);
         Clock::setNowForTesting(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         AppDb::instance().execute(
             QStringLiteral("DELETE FROM settings WHERE key = 'quote_prefix'"));

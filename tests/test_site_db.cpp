@@ -7,6 +7,8 @@
 #include <QTest>
 
 using namespace velmor;
+using velmor::test::addRefusal;
+using velmor::test::addStoreEngines;
 using velmor::test::TempStore;
 
 namespace {
@@ -77,12 +79,22 @@ class TestSiteDb : public QObject
 {
     Q_OBJECT
 
+    StoreEngine m_engine = StoreEngine::sqlite;
+
 private slots:
+    void initTestCase_data() { addStoreEngines(); }
+
+    void init()
+    {
+        VELMOR_FETCH_ENGINE(engine);
+        m_engine = engine;
+    }
+
     void cleanup() { Clock::setNowForTesting(std::nullopt); }
 
     void listOrderByStatusThenNewest()
     {
-        TempStore store;
+        TempStore store(m_engine);
         newSite("Fini", SiteStatus::done);
         newSite("Prévu ancien", SiteStatus::planned);
         newSite("En cours", SiteStatus::inProgress);
@@ -101,7 +113,7 @@ private slots:
     // ones), and on a site deleted since it was read.
     void listPages()
     {
-        TempStore store;
+        TempStore store(m_engine);
         const QStringList statuses {"done", "planned", "inProgress", "archived", "suspended"};
         AppDb::instance().transaction([&] {
             for (int i = 0; i < 23; ++i)
@@ -135,7 +147,7 @@ private slots:
     // with what the summary needs and nothing more.
     void listFigures()
     {
-        TempStore store;
+        TempStore store(m_engine);
         Site villa = newSite("Villa Kintambo", SiteStatus::suspended);
         villa.budget = 1000;
         villa.currency = "CDF";
@@ -171,7 +183,7 @@ private slots:
     {
         QFETCH(QString, search);
         QFETCH(QStringList, names);
-        TempStore store;
+        TempStore store(m_engine);
         Site villa;
         villa.name = "Villa Kintambo";
         villa.address = "Av. de la Gombe";
@@ -186,7 +198,7 @@ private slots:
 
     void computedColumns()
     {
-        TempStore store;
+        TempStore store(m_engine);
         const Site bare = newSite("Nu");
         const Site busy = newSite("Occupé");
         newTask(*busy.id, "a", {}, true);
@@ -214,7 +226,7 @@ private slots:
 
     void saveUpdatesExistingRows()
     {
-        TempStore store;
+        TempStore store(m_engine);
         Site site = newSite("Avant");
         site.name = "Après";
         site.budget = 1500;
@@ -237,7 +249,7 @@ private slots:
 
     void tasksOpenFirstThenStartDate()
     {
-        TempStore store;
+        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         newTask(id, "fait sans date", {}, true);
         newTask(id, "1er mars", QDate(2026, 3, 1));
@@ -252,7 +264,7 @@ private slots:
 
     void expensesAndReportsNewestFirst()
     {
-        TempStore store;
+        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         const qint64 other = *newSite("Autre").id;
         newExpense(id, "mars", QDate(2026, 3, 1), 1);
@@ -277,7 +289,7 @@ private slots:
     // its id.
     void reportEntriesLeaveThePicturesInTheFile()
     {
-        TempStore store;
+        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         const struct
         {
@@ -326,7 +338,7 @@ private slots:
 
     void reportNumbers()
     {
-        TempStore store;
+        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         Clock::setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
         // The year of the save counts, not the report's date.
@@ -355,7 +367,7 @@ private slots:
 
     void deleteSiteRemovesChildrenOnly()
     {
-        TempStore store;
+        TempStore store(m_engine);
         Quote quote;
         quote.number = "DEV-2026-0001";
         AppDb::instance().saveQuote(quote);
@@ -379,13 +391,13 @@ private slots:
 
     void failedDeleteSiteLeavesEverything()
     {
-        TempStore store;
+        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         newExpense(id, "e", QDate(2026, 3, 1), 5);
         newTask(id, "t", {});
         newReport(id, ReportType::work);
-        AppDb::instance().execute("CREATE TRIGGER refuse BEFORE DELETE ON sites "
-                                  "BEGIN SELECT RAISE(ABORT, 'non'); END");
+        addRefusal(QStringLiteral("BEFORE DELETE ON sites"), QStringLiteral("1 = 1"),
+                   QStringLiteral("non"));
         QVERIFY_THROWS_EXCEPTION(DbError, sites().deleteSite(id));
         QVERIFY(sites().site(id));
         QCOMPARE(sites().expenses(id).size(), 1);
@@ -395,7 +407,7 @@ private slots:
 
     void deleteSingleRows()
     {
-        TempStore store;
+        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         const Expense expense = newExpense(id, "e", QDate(2026, 3, 1), 5);
         const SiteTask task = newTask(id, "t", {});

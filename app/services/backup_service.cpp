@@ -138,7 +138,8 @@ void reopenAfterFailure(const QString &storeFile, const QString &before)
     try {
         openStore(before);
     } catch (const std::exception &) {
-        throw failure(QStringLiteral("La base de données n'a pas pu être rouverte : %1").arg(reason));
+        throw failure(
+            QStringLiteral("La base de données n'a pas pu être rouverte : %1").arg(reason));
     }
     throw failure(QStringLiteral("La restauration a échoué et les données d'avant n'ont pas pu "
                                  "être remises en place : elles sont ouvertes depuis leur copie "
@@ -363,6 +364,9 @@ void BackupService::setLastFailure(const QString &failure)
 QCoro::Task<> BackupService::makeDailyCopyIfDue()
 {
     QPointer<BackupService> self(this);
+    // A server's data is copied by its administrator, not by each workstation.
+    if (AppDb::instance().address().isServer())
+        co_return;
     try {
         const std::optional<QDateTime> last = lastAutomaticCopy();
         if (last && last->secsTo(Clock::now()) < std::chrono::seconds(copyInterval).count())

@@ -12,11 +12,12 @@ import Velmor
 FocusScope {
     id: root
 
-    enum Kind { Text, Number, Phone, Email, Multiline }
+    enum Kind { Text, Number, Phone, Email, Multiline, Password }
 
     property string label
     property string text
-    // One of Field.Text, Number, Phone, Email, Multiline; by default plain text
+    // One of Field.Text, Number, Phone, Email, Multiline, Password (shown as
+    // dots, never offered to the keyboard's suggestions); by default plain text
     // for a single line and multi-line text otherwise.
     property int keyboardType: maxLines === 1 ? Field.Text : Field.Multiline
     property int maxLines: 1
@@ -110,6 +111,7 @@ FocusScope {
             text: root.text
             readOnly: root.readOnly
             placeholderText: root.hint
+            echoMode: root.keyboardType === Field.Password ? TextInput.Password : TextInput.Normal
             horizontalAlignment: root.horizontalAlignment
             font.pixelSize: Theme.bodySize + 1
             color: Theme.text
@@ -124,6 +126,8 @@ FocusScope {
             inputMethodHints: root.keyboardType === Field.Number ? Qt.ImhFormattedNumbersOnly
                               : root.keyboardType === Field.Phone ? Qt.ImhDialableCharactersOnly
                               : root.keyboardType === Field.Email ? Qt.ImhEmailCharactersOnly
+                              : root.keyboardType === Field.Password
+                                ? Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                               : Qt.ImhNone
             onTextEdited: root.edit(text)
             onAccepted: root.accepted()

@@ -1,8 +1,11 @@
 #include "paged_list_model.h"
 
 #include "db.h"
+#include "store_changes.h"
 
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace velmor {
 
@@ -10,12 +13,30 @@ PagedListModel::PagedListModel(QObject *parent, int pageSize)
     : QAbstractListModel(parent)
     , m_pageSize(pageSize)
 {
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(150);
+    connect(&m_refresh, &QTimer::timeout, this, &PagedListModel::refresh);
 }
 
 void PagedListModel::reload()
 {
-    if (loadPage(true))
+    if (loadPage(true, m_pageSize))
         setReady(true);
+}
+
+void PagedListModel::followTables(const QStringList &tables)
+{
+    connect(&StoreChanges::instance(), &StoreChanges::changed, this,
+            [this, tables](const QString &table) {
+                if (m_ready && tables.contains(table))
+                    m_refresh.start();
+            });
+}
+
+void PagedListModel::refresh()
+{
+    // As many rows as are shown, so that the person keeps their place.
+    loadPage(true, std::max(m_pageSize, rowCount()));
 }
 
 bool PagedListModel::canFetchMore(const QModelIndex &parent) const
@@ -28,14 +49,14 @@ bool PagedListModel::canFetchMore(const QModelIndex &parent) const
 void PagedListModel::fetchMore(const QModelIndex &parent)
 {
     if (canFetchMore(parent))
-        loadPage(false);
+        loadPage(false, m_pageSize);
 }
 
-bool PagedListModel::loadPage(bool fromStart)
+bool PagedListModel::loadPage(bool fromStart, int limit)
 {
     qsizetype size = 0;
     try {
-        size = readPage(fromStart, m_pageSize);
+        size = readPage(fromStart, limit);
     } catch (const DbError &) {
         // The rows already shown stay: there is nothing the person could do
         // about it here, and a later reload may read the list again.
@@ -43,7 +64,7 @@ bool PagedListModel::loadPage(bool fromStart)
         return false;
     }
     m_stalled = false;
-    m_complete = size < m_pageSize;
+    m_complete = size < limit;
     const QScopedValueRollback loading(m_loading, true);
     const int before = rowCount();
     if (fromStart) {

@@ -4,6 +4,8 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
+#include <QTimer>
 
 #include <utility>
 
@@ -41,6 +43,9 @@ public:
     // rows shown stay until the new ones are read; when the read fails they
     // stay on screen, and nothing more is fetched until a reload succeeds.
     void reload();
+    // Reads the list again, as many rows as it shows, shortly after another
+    // workstation sharing the store changes one of `tables`.
+    void followTables(const QStringList &tables);
 
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
@@ -59,8 +64,9 @@ protected:
     virtual void takePage(bool replace) = 0;
 
 private:
-    // Reads a page and shows it; false when the read failed.
-    bool loadPage(bool fromStart);
+    // Reads a page of at most `limit` rows and shows it; false when the read failed.
+    bool loadPage(bool fromStart, int limit);
+    void refresh();
     void setReady(bool ready);
 
     int m_pageSize;
@@ -68,6 +74,7 @@ private:
     bool m_stalled = false; // the last read failed: the rows held are all there is
     bool m_complete = false; // the last page read was not full: nothing follows
     bool m_loading = false; // a page is going into the list
+    QTimer m_refresh; // one read for the changes of one save
 };
 
 // The rows of a PagedListModel. `fetchAfter` gives the next page of the query

@@ -44,6 +44,7 @@ CatalogController::CatalogController(QObject *parent)
     , m_products(this)
 {
     connect(&m_products, &CatalogListModel::readyChanged, this, &CatalogController::readyChanged);
+    m_products.followTables({QStringLiteral("products")});
 }
 
 void CatalogController::setUi(Ui *ui)
@@ -229,8 +230,7 @@ QCoro::Task<> CatalogController::importCatalog()
     co_await storeImport(std::move(articles->products));
 }
 
-QCoro::Task<std::optional<CatalogImport::Articles>>
-CatalogController::readImport(PickedFile file)
+QCoro::Task<std::optional<CatalogImport::Articles>> CatalogController::readImport(PickedFile file)
 {
     QPointer self(this);
     setImportText(QStringLiteral("Lecture de « ") + file.name + QStringLiteral(" »…"));
@@ -263,8 +263,7 @@ QCoro::Task<> CatalogController::storeImport(QList<Product> products)
 {
     QPointer self(this);
     setImportText(QStringLiteral("Enregistrement de ")
-                  + counted(products.size(), QStringLiteral("produit"),
-                            QStringLiteral("produits"))
+                  + counted(products.size(), QStringLiteral("produit"), QStringLiteral("produits"))
                   + QStringLiteral("…"));
     int count = 0;
     QString refusal;

@@ -10,6 +10,8 @@ ClientsController::ClientsController(QObject *parent)
     , m_clients(this)
 {
     connect(&m_clients, &ClientListModel::readyChanged, this, &ClientsController::readyChanged);
+    m_clients.followTables({QStringLiteral("clients"), QStringLiteral("invoices"),
+                            QStringLiteral("payments"), QStringLiteral("credit_notes")});
 }
 
 void ClientsController::setUi(Ui *ui)

@@ -117,12 +117,10 @@ Page {
             // A draft's actions, or those of an issued invoice.
             menu: editor.draft ? draftMenu : accountMenu
 
-            Menu {
+            ActionsMenu {
                 id: draftMenu
                 objectName: "menu"
-                y: menuButton.height
-                x: menuButton.width - width
-                width: 280
+                button: menuButton
 
                 MenuItem {
                     objectName: "issueEntry"
@@ -140,12 +138,10 @@ Page {
                     onTriggered: editor.deleteClicked()
                 }
             }
-            Menu {
+            ActionsMenu {
                 id: accountMenu
                 objectName: "accountMenu"
-                y: menuButton.height
-                x: menuButton.width - width
-                width: 280
+                button: menuButton
 
                 MenuItem {
                     objectName: "payEntry"

@@ -7,6 +7,7 @@
 #include "invoice_forms.h"
 #include "invoice_pdf.h"
 #include "settings.h"
+#include "stale_record.h"
 #include "stored_image.h"
 
 namespace velmor {
@@ -21,11 +22,8 @@ InvoiceEditController::InvoiceEditController(QObject *parent)
     : QObject(parent)
     , m_body(m_account.invoice.body, {}, this)
     // A draft is stored before its document is made of it.
-    , m_documents({.offered = {},
-                   .prepare = [this] { return save(true); },
-                   .make = {},
-                   .shared = {}},
-                  this)
+    , m_documents(
+          {.offered = {}, .prepare = [this] { return save(true); }, .make = {}, .shared = {}}, this)
 {
     connect(&m_body, &QuoteBodyEditor::edited, this, [this] { setDirty(true); });
     connect(&m_body, &QuoteBodyEditor::lineAdded, this, &InvoiceEditController::lineAdded);
@@ -163,6 +161,9 @@ bool InvoiceEditController::reload(qint64 id)
 {
     InvoiceDb &store = InvoiceDb::instance();
     try {
+        // The revision first: a save made between the two reads is then
+        // taken for one made after, and refused rather than overwritten.
+        m_revision = AppDb::instance().revision(QStringLiteral("invoices"), id);
         std::optional<InvoiceAccount> account = store.account(id);
         if (!account)
             return false;
@@ -187,12 +188,34 @@ std::optional<QString> InvoiceEditController::store()
         return refusal;
     m_body.readFields();
     try {
-        InvoiceDb::instance().saveDraft(m_account.invoice);
+        InvoiceDb::instance().saveDraft(m_account.invoice, &m_revision);
+    } catch (const StaleRecord &stale) {
+        resolveStale(stale.sqliteText());
+        return stale.sqliteText();
     } catch (const std::exception &refusal) { // DbError, InvoiceRefused
         return refusalReason(refusal);
     }
     setDirty(false);
     return std::nullopt;
+}
+
+QCoro::Task<> InvoiceEditController::resolveStale(QString refusal)
+{
+    const QPointer<InvoiceEditController> self = this;
+    if (!m_ui)
+        co_return;
+    const std::optional<StaleChoice> choice = co_await askAboutStaleRecord(*m_ui, refusal);
+    if (!self || !choice)
+        co_return;
+    if (*choice == StaleChoice::reload) {
+        if (m_account.invoice.id && !reload(*m_account.invoice.id))
+            emit closeRequested();
+        co_return;
+    }
+    m_account.invoice.id.reset();
+    m_revision = 0;
+    save(false);
+    emit invoiceChanged();
 }
 
 bool InvoiceEditController::save(bool quiet)
@@ -232,8 +255,7 @@ QCoro::Task<> InvoiceEditController::issue()
         co_return;
     }
     if (reload(id))
-        m_ui->toast(QStringLiteral("Facture ") + invoice().body.number
-                    + QStringLiteral(" émise."));
+        m_ui->toast(QStringLiteral("Facture ") + invoice().body.number + QStringLiteral(" émise."));
 }
 
 QCoro::Task<> InvoiceEditController::deleteDraft()
@@ -296,9 +318,8 @@ QCoro::Task<> InvoiceEditController::deletePayment(int row)
         co_return;
     const Payment payment = m_payments.at(row);
     QPointer self(this);
-    const QString question = QStringLiteral("Supprimer le paiement de ")
-        + moneyText(payment.amount) + QStringLiteral(" du ") + fmtDate(payment.date)
-        + QStringLiteral(" ?");
+    const QString question = QStringLiteral("Supprimer le paiement de ") + moneyText(payment.amount)
+        + QStringLiteral(" du ") + fmtDate(payment.date) + QStringLiteral(" ?");
     const bool confirmed = co_await m_ui->confirm(question, QStringLiteral("Supprimer"));
     if (!self || !confirmed)
         co_return;
@@ -317,9 +338,8 @@ QCoro::Task<> InvoiceEditController::addCreditNote()
     if (!canPay())
         co_return;
     const qint64 id = *invoice().id;
-    const QVariantMap arguments {
-        {QStringLiteral("amount"), amountFieldText(m_account.remaining())},
-        {QStringLiteral("currency"), invoice().body.currency}};
+    const QVariantMap arguments {{QStringLiteral("amount"), amountFieldText(m_account.remaining())},
+                                 {QStringLiteral("currency"), invoice().body.currency}};
     QPointer self(this);
     const QVariant typed = co_await m_ui->open(QStringLiteral("CreditNoteDialog"), arguments);
     if (!self || !typed.isValid())
@@ -327,9 +347,9 @@ QCoro::Task<> InvoiceEditController::addCreditNote()
     const QVariantMap note = typed.toMap();
     CreditNote made;
     try {
-        made = InvoiceDb::instance().addCreditNote(
-            id, note.value(QStringLiteral("amount")).toDouble(),
-            note.value(QStringLiteral("reason")).toString());
+        made = InvoiceDb::instance().addCreditNote(id,
+                                                   note.value(QStringLiteral("amount")).toDouble(),
+                                                   note.value(QStringLiteral("reason")).toString());
     } catch (const std::exception &refusal) {
         m_ui->toast(refusalReason(refusal));
         co_return;
@@ -394,8 +414,8 @@ QCoro::Task<> InvoiceEditController::showCreditNote(int row)
     const CreditNote note = m_creditNotes.at(row);
     const std::function<DocumentFile()> make = [id, note] {
         const InvoiceAccount account = *InvoiceDb::instance().account(id);
-        return DocumentFile {creditNotePdf(account, note), creditNoteFileName(account.invoice, note),
-                             QStringLiteral("Avoir")};
+        return DocumentFile {creditNotePdf(account, note),
+                             creditNoteFileName(account.invoice, note), QStringLiteral("Avoir")};
     };
     co_await m_documents.showFile(make, false);
 }

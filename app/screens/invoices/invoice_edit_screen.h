@@ -145,6 +145,9 @@ private:
     bool reload(qint64 id);
     // Stores the draft; what to tell the person when it cannot be.
     std::optional<QString> store();
+    // A save refused because another workstation saved the draft meanwhile:
+    // the person reloads it or keeps their version as a new draft.
+    QCoro::Task<> resolveStale(QString refusal);
     void setDirty(bool dirty);
     QString moneyText(double value) const;
 
@@ -153,6 +156,7 @@ private:
     bool m_dirty = false;
     QString m_logo;
     InvoiceAccount m_account;
+    qint64 m_revision = 0; // the stored draft's, when it was read
     QList<Payment> m_payments;
     QList<CreditNote> m_creditNotes;
     // The payment typed and refused last, offered again as it was typed.

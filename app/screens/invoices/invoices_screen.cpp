@@ -44,8 +44,9 @@ InvoicesController::InvoicesController(QObject *parent)
     : QObject(parent)
     , m_invoices(this)
 {
-    connect(&m_invoices, &InvoiceListModel::readyChanged, this,
-            &InvoicesController::readyChanged);
+    connect(&m_invoices, &InvoiceListModel::readyChanged, this, &InvoicesController::readyChanged);
+    m_invoices.followTables(
+        {QStringLiteral("invoices"), QStringLiteral("payments"), QStringLiteral("credit_notes")});
 }
 
 void InvoicesController::setUi(Ui *ui)
@@ -101,10 +102,9 @@ QVariantList InvoicesController::receivables() const
 {
     QVariantList lines;
     for (const Receivable &receivable : m_receivables) {
-        const QString late = receivable.late > 0
-            ? QStringLiteral("dont ") + money(receivable.late, receivable.currency)
-                + QStringLiteral(" en retard")
-            : QString();
+        const QString late = receivable.late > 0 ? QStringLiteral("dont ")
+                + money(receivable.late, receivable.currency) + QStringLiteral(" en retard")
+                                                 : QString();
         lines << QVariantMap {{QStringLiteral("owed"), money(receivable.owed, receivable.currency)},
                               {QStringLiteral("late"), late}};
     }

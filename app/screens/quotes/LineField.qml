@@ -7,7 +7,8 @@ import Velmor
 // it is empty. `label`, when given, sits on the outline's top edge and stays
 // there whatever is typed (where no column header names the field);
 // `suffix` is drawn at the right end (e.g. "%"). An `error` field is outlined
-// in the error colour; its text is said nearby.
+// in the error colour; its text is said nearby. A read-only field (an issued
+// invoice) is drawn as plain text: no outline, no hint.
 TextField {
     id: root
 
@@ -23,14 +24,14 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
     font.pixelSize: Theme.bodySize
     color: Theme.text
-    placeholderTextColor: "#9AA0AA"
+    placeholderTextColor: readOnly ? "transparent" : "#9AA0AA"
     selectByMouse: true
     Material.accent: Theme.primary
 
     background: Rectangle {
         radius: 4
         color: Theme.surface
-        border.width: root.activeFocus || root.error ? 2 : 1
+        border.width: root.readOnly ? 0 : root.activeFocus || root.error ? 2 : 1
         border.color: root.error ? Theme.red
                       : root.activeFocus ? Theme.primary : root.hovered ? Theme.outline : "#D3D8E0"
     }

@@ -89,21 +89,10 @@ Page {
             visible: editor.loaded
             menu: actionsMenu
 
-            Menu {
+            ActionsMenu {
                 id: actionsMenu
                 objectName: "menu"
-                y: menuButton.height
-                x: menuButton.width - width
-                // As wide as its longest entry, which is never cut.
-                width: {
-                    let widest = 0
-                    for (let i = 0; i < count; ++i) {
-                        const entry = itemAt(i) as MenuItem
-                        if (entry)
-                            widest = Math.max(widest, entry.implicitWidth)
-                    }
-                    return Math.max(implicitWidth, widest + leftPadding + rightPadding)
-                }
+                button: menuButton
 
                 MenuItem {
                     objectName: "signEntry"

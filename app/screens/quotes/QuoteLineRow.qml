@@ -99,7 +99,7 @@ SheetStrip {
                 readOnly: row.body.readOnly
                 text: row.designation
                 placeholderText: "Désignation (tapez pour chercher)"
-                placeholderTextColor: "#9AA0AA"
+                placeholderTextColor: readOnly ? "transparent" : "#9AA0AA"
                 wrapMode: TextArea.Wrap
                 font.pixelSize: Theme.bodySize
                 color: Theme.text
@@ -112,7 +112,7 @@ SheetStrip {
                 background: Rectangle {
                     radius: 4
                     color: Theme.surface
-                    border.width: designationField.activeFocus ? 2 : 1
+                    border.width: designationField.readOnly ? 0 : designationField.activeFocus ? 2 : 1
                     border.color: designationField.activeFocus ? Theme.primary
                                   : designationField.hovered ? Theme.outline : "#D3D8E0"
                 }

@@ -5,6 +5,7 @@
 #include "format.h"
 #include "pdf_service.h"
 #include "settings.h"
+#include "stale_record.h"
 #include "stored_image.h"
 
 namespace velmor {
@@ -41,8 +42,7 @@ QuoteEditController::QuoteEditController(QObject *parent)
     connect(&m_body, &QuoteBodyEditor::edited, this, [this] { setDirty(true); });
     connect(&m_body, &QuoteBodyEditor::quoteChanged, this, &QuoteEditController::quoteChanged);
     connect(&m_body, &QuoteBodyEditor::lineAdded, this, &QuoteEditController::lineAdded);
-    connect(&m_body, &QuoteBodyEditor::articlesLoaded, this,
-            &QuoteEditController::articlesLoaded);
+    connect(&m_body, &QuoteBodyEditor::articlesLoaded, this, &QuoteEditController::articlesLoaded);
 }
 
 void QuoteEditController::setUi(Ui *ui)
@@ -106,6 +106,9 @@ void QuoteEditController::setStatusIndex(int index)
 
 void QuoteEditController::load(std::optional<qint64> id, std::optional<Quote> duplicateOf)
 {
+    // The revision first: a save made between the two reads is then taken
+    // for one made after, and refused rather than overwritten.
+    m_revision = id ? AppDb::instance().revision(QStringLiteral("quotes"), *id) : 0;
     std::optional<Quote> quote
         = id ? AppDb::instance().quote(*id) : newQuote(std::move(duplicateOf));
     if (!quote) {
@@ -161,12 +164,34 @@ std::optional<QString> QuoteEditController::store()
         return refusal;
     readFields();
     try {
-        AppDb::instance().saveQuote(m_quote);
+        AppDb::instance().saveQuote(m_quote, &m_revision);
+    } catch (const StaleRecord &stale) {
+        resolveStale(stale.sqliteText());
+        return stale.sqliteText();
     } catch (const DbError &error) {
         return refusalReason(error);
     }
     setDirty(false);
     return std::nullopt;
+}
+
+QCoro::Task<> QuoteEditController::resolveStale(QString refusal)
+{
+    const QPointer<QuoteEditController> self = this;
+    if (!m_ui)
+        co_return;
+    const std::optional<StaleChoice> choice = co_await askAboutStaleRecord(*m_ui, refusal);
+    if (!self || !choice)
+        co_return;
+    if (*choice == StaleChoice::reload) {
+        load(m_quote.id, std::nullopt);
+        co_return;
+    }
+    m_quote.id.reset();
+    m_quote.number = Settings::instance().nextQuoteNumber();
+    m_revision = 0;
+    emit quoteChanged();
+    save(false);
 }
 
 bool QuoteEditController::save(bool quiet)

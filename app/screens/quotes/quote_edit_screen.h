@@ -169,6 +169,9 @@ private:
     // Stores the quote (readFields first); what to tell the person when a
     // number cannot be read or the store refuses.
     std::optional<QString> store();
+    // A save refused because another workstation saved the quote meanwhile:
+    // the person reloads it or keeps their version as a new quote.
+    QCoro::Task<> resolveStale(QString refusal);
     Quote newQuote(std::optional<Quote> duplicateOf) const;
     void fillFields();
     void setDirty(bool dirty);
@@ -178,6 +181,7 @@ private:
 
     QPointer<Ui> m_ui;
     Quote m_quote;
+    qint64 m_revision = 0; // the stored quote's, when it was read
     bool m_loaded = false;
     bool m_dirty = false;
     QString m_logo;

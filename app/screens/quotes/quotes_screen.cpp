@@ -16,6 +16,7 @@ QuotesController::QuotesController(QObject *parent)
     , m_quotes(this)
 {
     connect(&m_quotes, &QuoteListModel::readyChanged, this, &QuotesController::readyChanged);
+    m_quotes.followTables({QStringLiteral("quotes"), QStringLiteral("quote_items")});
 }
 
 void QuotesController::setUi(Ui *ui)

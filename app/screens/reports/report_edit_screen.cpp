@@ -4,6 +4,7 @@
 #include "format.h"
 #include "site_db.h"
 #include "site_pdf.h"
+#include "stale_record.h"
 #include "stored_image.h"
 #include "text_fold.h"
 
@@ -127,7 +128,11 @@ void ReportEditController::setReport(const QVariant &report)
     // The site page lists its reports without their photos and signature:
     // a stored report is edited as the store holds it, or not at all.
     std::optional<SiteReport> stored;
+    qint64 revision = 0;
     try {
+        // The revision first: a save made between the two reads is then
+        // taken for one made after, and refused rather than overwritten.
+        revision = AppDb::instance().revision(QStringLiteral("site_reports"), *given.id);
         stored = SiteDb::instance().report(*given.id);
         if (!stored)
             m_ui->toast(QStringLiteral("Ce bon n'existe plus."));
@@ -135,13 +140,19 @@ void ReportEditController::setReport(const QVariant &report)
         m_ui->toast(refusalReason(error));
     }
     if (stored)
-        load(m_site, *stored);
+        load(m_site, *stored, revision);
     else
         emit closeRequested();
 }
 
-void ReportEditController::load(const Site &site, const SiteReport &report)
+void ReportEditController::load(const Site &site, const SiteReport &report,
+                                std::optional<qint64> revision)
 {
+    if (!revision)
+        revision = report.id
+            ? AppDb::instance().revision(QStringLiteral("site_reports"), *report.id)
+            : 0;
+    m_revision = *revision;
     m_site = site;
     m_report = report;
     fillFields();
@@ -229,7 +240,11 @@ bool ReportEditController::save(bool quiet)
     }
     readFields();
     try {
-        SiteDb::instance().saveReport(m_report);
+        SiteDb::instance().saveReport(m_report, &m_revision);
+    } catch (const StaleRecord &stale) {
+        m_ui->toast(stale.sqliteText());
+        resolveStale(stale.sqliteText());
+        return false;
     } catch (const DbError &error) {
         m_ui->toast(refusalReason(error));
         return false;
@@ -239,6 +254,23 @@ bool ReportEditController::save(bool quiet)
     if (!quiet)
         m_ui->toast(pageTitle() + QStringLiteral(" enregistré."));
     return true;
+}
+
+QCoro::Task<> ReportEditController::resolveStale(QString refusal)
+{
+    QPointer self(this);
+    const std::optional<StaleChoice> choice = co_await askAboutStaleRecord(*m_ui, refusal);
+    if (!self || !choice)
+        co_return;
+    if (*choice == StaleChoice::reload) {
+        setReport(QVariant::fromValue(m_report));
+        co_return;
+    }
+    // A new report, with a number of its own taken when it is stored.
+    m_report.id.reset();
+    m_report.number.clear();
+    m_revision = 0;
+    save(false);
 }
 
 QCoro::Task<> ReportEditController::addPhoto()

@@ -89,8 +89,10 @@ public:
     // holds it (with its photos and signature); a stored report that cannot
     // be read is said and closes the editor.
     void setReport(const QVariant &report);
-    // Opens the editor on `report` of `site`.
-    void load(const Site &site, const SiteReport &report);
+    // Opens the editor on `report` of `site`, stored at `revision` (read now
+    // when not given).
+    void load(const Site &site, const SiteReport &report,
+              std::optional<qint64> revision = std::nullopt);
     const SiteReport &currentReport() const { return m_report; }
     bool isDirty() const { return m_dirty; }
 
@@ -168,6 +170,9 @@ signals:
     void closeRequested();
 
 private:
+    // A save refused because another workstation saved the report meanwhile:
+    // the person reloads it or keeps their version as a new report.
+    QCoro::Task<> resolveStale(QString refusal);
     void fillFields();
     void edit(QString &field, const QString &text);
     void setDirty(bool dirty);
@@ -177,6 +182,7 @@ private:
     QPointer<Ui> m_ui;
     Site m_site;
     SiteReport m_report;
+    qint64 m_revision = 0; // the stored report's, when it was read
     bool m_dirty = false;
     QString m_title;
     QString m_fault;

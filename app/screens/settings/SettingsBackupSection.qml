@@ -20,8 +20,18 @@ ColumnLayout {
         Layout.fillWidth: true
         text: "Sauvegarde"
     }
+    Label {
+        objectName: "serverBackups"
+        Layout.fillWidth: true
+        visible: backup.onServer
+        text: "Les données sont sur le serveur de l'entreprise : son administrateur en fait les sauvegardes."
+        color: Theme.mutedText
+        font.pixelSize: Theme.bodySize
+        wrapMode: Label.Wrap
+    }
     Card {
         Layout.fillWidth: true
+        visible: !backup.onServer
         padding: 10
 
         RowLayout {
@@ -87,6 +97,7 @@ ColumnLayout {
     }
     RowLayout {
         Layout.fillWidth: true
+        visible: !backup.onServer
         spacing: 12
 
         FilledButton {

@@ -278,6 +278,10 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 12
             }
+            SettingsDatabaseSection {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+            }
             Label {
                 objectName: "footer"
                 Layout.fillWidth: true

@@ -81,6 +81,11 @@ bool BackupSectionController::isBusy() const
     return m_service && m_service->work() != BackupWork::none;
 }
 
+bool BackupSectionController::onServer() const
+{
+    return AppDb::instance().address().isServer();
+}
+
 QString BackupSectionController::workText() const
 {
     return m_service ? m_service->workText() : QString();

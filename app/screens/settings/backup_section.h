@@ -31,6 +31,8 @@ class VELMOR_APP_EXPORT BackupSectionController : public QObject
     // wait, and the section says what runs.
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     Q_PROPERTY(QString workText READ workText NOTIFY busyChanged)
+    // The store is on a server: its administrator keeps the copies.
+    Q_PROPERTY(bool onServer READ onServer CONSTANT)
 
 public:
     using QObject::QObject;
@@ -44,6 +46,7 @@ public:
     QString failureText() const;
     bool isBusy() const;
     QString workText() const;
+    bool onServer() const;
 
     // Asks where, then writes a copy of the store there.
     QCoro::Task<> saveNow();

@@ -91,12 +91,10 @@ Page {
             visible: controller.loaded
             menu: actionsMenu
 
-            Menu {
+            ActionsMenu {
                 id: actionsMenu
                 objectName: "menu"
-                y: menuButton.height
-                x: menuButton.width - width
-                width: 320
+                button: menuButton
 
                 MenuItem {
                     objectName: "expensesPdfEntry"

@@ -7,6 +7,7 @@
 #include "site_dialog.h"
 #include "site_pdf.h"
 #include "site_summary.h"
+#include "stale_record.h"
 #include "store_reader.h"
 
 #include <QRegularExpression>
@@ -68,6 +69,9 @@ void SiteDetailController::reload()
     QList<ReportEntry> reports;
     QuoteBilling billing;
     try {
+        // The revision first: a save made between the two reads is then
+        // taken for one made after, and refused rather than overwritten.
+        m_revision = AppDb::instance().revision(QStringLiteral("sites"), m_siteId);
         site = db.site(m_siteId);
         if (site && site->quoteId)
             billing = InvoiceDb::instance().billingOf(*site->quoteId);
@@ -170,7 +174,33 @@ QCoro::Task<> SiteDetailController::editSite()
         co_return;
     emit dialogClosed();
     if (saved)
-        store([&] { SiteDb::instance().saveSite(site); });
+        co_await saveSite(std::move(site));
+}
+
+QCoro::Task<> SiteDetailController::saveSite(Site site)
+{
+    QString refusal;
+    try {
+        SiteDb::instance().saveSite(site, &m_revision);
+        reload();
+        co_return;
+    } catch (const StaleRecord &stale) {
+        refusal = stale.sqliteText();
+    } catch (const DbError &error) {
+        m_ui->toast(refusalReason(error));
+        co_return;
+    }
+    QPointer self(this);
+    const std::optional<StaleChoice> choice = co_await askAboutStaleRecord(*m_ui, refusal);
+    if (!self || !choice)
+        co_return;
+    if (*choice == StaleChoice::saveAsCopy) {
+        site.id.reset();
+        if (store([&] { SiteDb::instance().saveSite(site); }))
+            m_ui->toast(QStringLiteral("Votre version est enregistrée comme nouveau chantier."));
+        co_return;
+    }
+    reload();
 }
 
 QCoro::Task<> SiteDetailController::editExpense(std::optional<Expense> expense)

@@ -5,8 +5,8 @@
 #include "site_detail_rows.h"
 #include "ui.h"
 
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -112,6 +112,10 @@ private:
     // Runs `change` on the store and reloads; a refusal is shown with the
     // store's reason and nothing else happens. True when it was stored.
     bool store(const std::function<void()> &change);
+    // Saves the site edited in its dialog; a save refused because another
+    // workstation saved it meanwhile lets the person reload it or keep their
+    // version as a new site.
+    QCoro::Task<> saveSite(Site site);
     // The report rows, with the photo counts known so far.
     QList<SiteDetailRow> reportRowsWithCounts() const;
     // Reads how many photos each report has on a worker (a busy site's
@@ -121,6 +125,7 @@ private:
     QPointer<Ui> m_ui;
     qint64 m_siteId = 0;
     std::optional<Site> m_site;
+    qint64 m_revision = 0; // the stored site's, when it was read
     QList<Expense> m_expenses;
     QList<SiteTask> m_tasks;
     QList<SiteReport> m_reports;

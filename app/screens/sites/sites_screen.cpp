@@ -14,6 +14,8 @@ SitesController::SitesController(QObject *parent)
     , m_dashboard(this)
 {
     connect(&m_sites, &SiteListModel::readyChanged, this, &SitesController::readyChanged);
+    m_sites.followTables(
+        {QStringLiteral("sites"), QStringLiteral("site_expenses"), QStringLiteral("site_tasks")});
 }
 
 void SitesController::setUi(Ui *ui)

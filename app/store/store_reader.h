@@ -14,16 +14,19 @@
 
 namespace velmor {
 
-// A read-only connection of its own to the program's file, for reads that
-// must see everything (the whole catalogue, a backup copy) and would hold the
-// window back on the UI thread. The file is in write-ahead-log mode, so such a
-// reader never waits for the store's connection, nor the store for it; it
-// sees the file as it was when each of its statements started. Made, used and
-// dropped on one thread, as Qt's connections require.
+// A read-only connection of its own to the store, for reads that must see
+// everything (the whole catalogue, a backup copy) and would hold the window
+// back on the UI thread. A file is in write-ahead-log mode and a server keeps
+// versions of its rows, so such a reader never waits for the store's
+// connection, nor the store for it; it sees the store as it was when each of
+// its statements started. Made, used and dropped on one thread, as Qt's
+// connections require.
 class VELMOR_APP_EXPORT StoreReader : public RowReader
 {
 public:
-    // Opens `filePath`, which must exist; throws DbError when it cannot.
+    // Opens the store at `address`; a file must exist. Throws DbError when it cannot.
+    explicit StoreReader(const StoreAddress &address);
+    // Opens the file at `filePath`, which must exist.
     explicit StoreReader(const QString &filePath);
     ~StoreReader() override;
     StoreReader(const StoreReader &) = delete;
@@ -33,9 +36,6 @@ public:
                     const std::function<void(const ColumnMap &)> &row) override;
 
 private:
-    void close();
-
-    QString m_name; // of the connection, unique to this reader
     QSqlDatabase m_db;
 };
 
@@ -46,10 +46,10 @@ private:
 // captured copies of a lambda written in a co_await expression twice.
 VELMOR_APP_EXPORT QCoro::Task<> runOnWorker(std::function<void()> work);
 
-// Runs `read` on a worker thread with a StoreReader of its own on the store's
-// file, and ends on the calling thread, once the reader is closed and the
+// Runs `read` on a worker thread with a StoreReader of its own on the store,
+// and ends on the calling thread, once the reader is closed and the
 // worker done, with the exception `read` threw if any (a DbError when the
-// file could not be opened or read). It always ends from the event loop,
+// store could not be opened or read). It always ends from the event loop,
 // never inside the call that starts it.
 VELMOR_APP_EXPORT QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read);
 

@@ -3,6 +3,7 @@
 #include "db.h"
 #include "settings.h"
 #include "store_search.h"
+#include "store_sql.h"
 
 namespace velmor {
 
@@ -103,7 +104,7 @@ QList<Record> siteChildren(const QString &table, qint64 siteId, const QString &o
 void createSiteTables(AppDb &db)
 {
     for (const QString &statement : siteSchema)
-        db.execute(statement);
+        db.define(statement);
 }
 
 SiteDb &SiteDb::instance()
@@ -124,11 +125,12 @@ QList<Site> SiteDb::sitesPage(const QString &search, const Site *after, int limi
     const SqlStatement filter = siteFilter(search, after);
     const QString page = QStringLiteral("SELECT * FROM sites s") + filter.sql + siteOrder
         + QStringLiteral(" LIMIT ?");
-    const QString sql
+    const QString statement
         = QStringLiteral("WITH page AS MATERIALIZED (%1) SELECT s.*, %2, %3 FROM page s")
               .arg(page, spentColumn, taskColumns)
         + siteOrder;
-    return AppDb::instance().records<Site>(sql, filter.args + QVariantList {limit});
+    return AppDb::instance().records<Site>(statement,
+                                           filter.args + QVariantList {sql::limitValue(limit)});
 }
 
 QList<Site> SiteDb::siteFigures(RowReader &reader, const QString &search)
@@ -154,7 +156,7 @@ std::optional<Site> SiteDb::site(qint64 id)
 QList<SiteReport> SiteDb::reports(qint64 siteId)
 {
     return siteChildren<SiteReport>(QStringLiteral("site_reports"), siteId,
-                                    QStringLiteral("date DESC, id DESC"));
+                                    QStringLiteral("date DESC NULLS LAST, id DESC"));
 }
 
 QList<ReportEntry> SiteDb::reportEntries(qint64 siteId)
@@ -164,7 +166,7 @@ QList<ReportEntry> SiteDb::reportEntries(qint64 siteId)
     const QString sql = QStringLiteral(
         "SELECT id, site_id, type, number, date, title, fault_type, description, actions, "
         "technician, hours, client_name, COALESCE(client_signature, '') <> '' AS signed "
-        "FROM site_reports WHERE site_id = ? ORDER BY date DESC, id DESC");
+        "FROM site_reports WHERE site_id = ? ORDER BY date DESC NULLS LAST, id DESC");
     return AppDb::instance().collect<ReportEntry>(sql, {siteId}, [](const ColumnMap &row) {
         return ReportEntry {SiteReport::fromMap(row), row.value(QStringLiteral("signed")).toBool()};
     });
@@ -195,13 +197,13 @@ std::optional<SiteReport> SiteDb::report(qint64 id)
 QList<SiteTask> SiteDb::tasks(qint64 siteId)
 {
     return siteChildren<SiteTask>(QStringLiteral("site_tasks"), siteId,
-                                  QStringLiteral("done, start_date, id"));
+                                  QStringLiteral("done, start_date NULLS FIRST, id"));
 }
 
 QList<Expense> SiteDb::expenses(qint64 siteId)
 {
     return siteChildren<Expense>(QStringLiteral("site_expenses"), siteId,
-                                 QStringLiteral("date DESC, id DESC"));
+                                 QStringLiteral("date DESC NULLS LAST, id DESC"));
 }
 
 QList<ExpenseEntry> SiteDb::expenseEntries(qint64 siteId)
@@ -209,7 +211,7 @@ QList<ExpenseEntry> SiteDb::expenseEntries(qint64 siteId)
     const QString sql = QStringLiteral(
         "SELECT id, site_id, date, category, description, amount, "
         "COALESCE(photo, '') <> '' AS has_photo FROM site_expenses WHERE site_id = ? "
-        "ORDER BY date DESC, id DESC");
+        "ORDER BY date DESC NULLS LAST, id DESC");
     return AppDb::instance().collect<ExpenseEntry>(sql, {siteId}, [](const ColumnMap &row) {
         return ExpenseEntry {Expense::fromMap(row),
                              row.value(QStringLiteral("has_photo")).toBool()};
@@ -223,16 +225,42 @@ std::optional<Expense> SiteDb::expense(qint64 id)
     return found.isEmpty() ? std::nullopt : std::optional(found.first());
 }
 
-void SiteDb::saveSite(Site &site)
+void SiteDb::saveSite(Site &site, qint64 *revision)
 {
-    AppDb::instance().saveRecord(QStringLiteral("sites"), site);
+    saveCounted(QStringLiteral("sites"), site, revision,
+                {QStringLiteral("Ce chantier a été modifié sur un autre poste."),
+                 QStringLiteral("Ce chantier a été supprimé sur un autre poste.")});
 }
 
-void SiteDb::saveReport(SiteReport &report)
+void SiteDb::saveReport(SiteReport &report, qint64 *revision)
 {
-    if (report.number.isEmpty())
-        report.number = nextNumber(report.type);
-    AppDb::instance().saveRecord(QStringLiteral("site_reports"), report);
+    SiteReport saved = report;
+    AppDb::instance().transaction([&] {
+        // The number is taken with the row that carries it, or not at all.
+        if (saved.number.isEmpty())
+            saved.number = nextNumber(saved.type);
+        saveCounted(QStringLiteral("site_reports"), saved, revision,
+                    {QStringLiteral("Ce rapport a été modifié sur un autre poste."),
+                     QStringLiteral("Ce rapport a été supprimé sur un autre poste.")});
+    });
+    report = saved;
+}
+
+template<typename Record>
+void SiteDb::saveCounted(const QString &table, Record &record, qint64 *revision,
+                         const StaleTexts &texts)
+{
+    AppDb &db = AppDb::instance();
+    Record saved = record;
+    qint64 counted = 0;
+    db.transaction([&] {
+        if (saved.id)
+            counted = db.countSave(table, *saved.id, revision, texts);
+        db.saveRecord(table, saved);
+    });
+    record = saved;
+    if (revision)
+        *revision = counted;
 }
 
 void SiteDb::saveTask(SiteTask &task)

@@ -11,8 +11,8 @@ namespace {
 
 const QString firstRunKey = QStringLiteral("first_run_done");
 
-const QString replaceRow
-    = QStringLiteral("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)");
+const QString replaceRow = QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) "
+                                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
 
 } // namespace
 
@@ -136,10 +136,23 @@ QString Settings::nextYearlyNumber(const QString &counterStem, const QString &pr
 {
     const QString year = QString::number(Clock::now().date().year());
     const QString key = counterStem + year;
-    // A counter that is not a whole number is never written by the program;
-    // it counts as 0, as report counters do.
-    const qint64 next = get(key, QStringLiteral("0")).toLongLong() + 1;
-    set(key, QString::number(next));
+    // Read and written back under the row's lock, in one transaction (the
+    // caller's when there is one): two workstations never take the same
+    // number. A counter that is not a whole number is never written by the
+    // program; it counts as 0, as report counters do.
+    AppDb &db = AppDb::instance();
+    qint64 next = 0;
+    db.transaction([&] {
+        db.execute(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, '0') "
+                                  "ON CONFLICT (key) DO NOTHING"),
+                   {key});
+        const QList<ColumnMap> stored = db.query(
+            QStringLiteral("SELECT value FROM settings WHERE key = ?") + db.dialect().rowLock(),
+            {key});
+        next = stored.value(0).value(QStringLiteral("value")).toString().toLongLong() + 1;
+        writeRow(key, QString::number(next));
+    });
+    m_values.insert(key, QString::number(next));
     return QStringLiteral("%1-%2-%3")
         .arg(prefix, year, QString::number(next).rightJustified(4, QLatin1Char('0')));
 }

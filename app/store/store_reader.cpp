@@ -1,8 +1,5 @@
 #include "store_reader.h"
 
-#include "store_search.h"
-
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QSqlQuery>
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,40 +20,19 @@ QString uniqueConnectionName()
 
 } // namespace
 
-StoreReader::StoreReader(const QString &filePath)
-    : m_name(uniqueConnectionName())
+StoreReader::StoreReader(const StoreAddress &address)
+    : m_db(SqlDialect::of(address.engine).open(uniqueConnectionName(), address, Access::read))
 {
-    // SQLite would make an empty file where there is none; a reader must not.
-    if (filePath.isEmpty() || !QFileInfo::exists(filePath))
-        throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_db.setDatabaseName(filePath);
-    // While the store's connection resets the log after a checkpoint, a
-    // reader starting at that moment may find the file busy for an instant.
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!m_db.open()) {
-        const DbError error = errorOf(m_db.lastError());
-        close();
-        throw error;
-    }
-    try {
-        addSearchFunction(m_db);
-    } catch (const DbError &) {
-        close();
-        throw;
-    }
+}
+
+StoreReader::StoreReader(const QString &filePath)
+    : StoreReader(StoreAddress::file(filePath))
+{
 }
 
 StoreReader::~StoreReader()
 {
-    close();
-}
-
-void StoreReader::close()
-{
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
+    SqlDialect::close(m_db);
 }
 
 void StoreReader::forEachRow(const QString &sql, const QVariantList &args,
@@ -97,9 +73,9 @@ QCoro::Task<> runOnWorker(std::function<void()> work)
 
 QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read)
 {
-    const QString path = AppDb::instance().filePath();
+    const StoreAddress address = AppDb::instance().address();
     co_await runOnWorker([&] {
-        StoreReader reader(path);
+        StoreReader reader(address);
         read(reader);
     });
 }

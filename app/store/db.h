@@ -3,8 +3,11 @@
 #include "column_map.h"
 #include "main.h"
 #include "models.h"
+#include "sql_dialect.h"
+#include "store_address.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -39,12 +42,29 @@ private:
     QString m_statement;
 };
 
+// A save refused because another workstation saved the same record since it
+// was read; what() says so in the record's words ("Ce devis a été modifié sur
+// un autre poste."). Nothing was stored.
+class VELMOR_APP_EXPORT StaleRecord : public DbError
+{
+public:
+    explicit StaleRecord(const QString &message)
+        : DbError(message)
+    {
+    }
+};
+
+// How a refused save names its record: "Ce devis a été modifié sur un autre
+// poste." and "Ce devis a été supprimé sur un autre poste."
+struct StaleTexts
+{
+    QString modified;
+    QString deleted;
+};
+
 // What a refused change says to the person: SQLite's reason without the
 // statement for a DbError, the error's own text otherwise.
 VELMOR_APP_EXPORT QString refusalReason(const std::exception &error);
-
-// What an insert does when the row clashes with a UNIQUE or PRIMARY KEY column.
-enum class OnConflict { fail, replace };
 
 // A quote of the list with the total computed from its stored lines.
 using QuoteWithTotal = std::pair<Quote, double>;
@@ -110,10 +130,12 @@ protected:
     static DbError errorOf(const QSqlError &error, const QString &sql = {});
 };
 
-// The program's one database file and its connection, with the queries of the
-// quote side. Every call runs at once on the calling thread; every value goes
-// into the statement as a bound parameter: a text as a text, even when empty
-// or null, and an invalid QVariant as NULL.
+// The program's store and its connection, with the queries of the quote side:
+// one file on this computer, or a database on the firm's server (the same
+// tables and queries; SqlDialect says what differs). Every call runs at once
+// on the calling thread; every value goes into the statement as a bound
+// parameter: a text as a text, even when empty or null, and an invalid
+// QVariant as NULL.
 class VELMOR_APP_EXPORT AppDb : public RowReader
 {
 public:
@@ -121,7 +143,7 @@ public:
     // The version of the tables the program adds to the file (the invoices),
     // kept apart so that the file's own version, and what another copy of the
     // program reads, do not change.
-    static constexpr int addedTablesVersion = 2;
+    static constexpr int addedTablesVersion = 3;
 
     static AppDb &instance();
 
@@ -134,9 +156,15 @@ public:
     // Opens the file at `path` as init() opens velmor.db, with the same
     // checks and upgrades.
     void initFile(const QString &path);
+    // Opens the store at `address`, a file or a server database, as init()
+    // opens velmor.db: an empty server database gets the tables.
+    void initAt(const StoreAddress &address);
     void close();
     bool isOpen() const;
+    // The store's file; empty when the store is on a server.
     QString filePath() const;
+    StoreAddress address() const { return m_address; }
+    const SqlDialect &dialect() const { return *m_dialect; }
 
     // Operations on the connection, shared with Settings, SiteDb and the
     // catalogue import. Table and column names come from the program, never
@@ -151,17 +179,29 @@ public:
     QList<ColumnMap> select(const QString &table, const QString &where = {},
                             const QVariantList &whereArgs = {}, const QString &orderBy = {});
 
+    // Runs a CREATE TABLE or CREATE INDEX written with the file's column types.
+    void define(const QString &fileDefinition);
+
     // Returns the new row id.
-    qint64 insert(const QString &table, const ColumnMap &values,
-                  OnConflict conflict = OnConflict::fail);
+    qint64 insert(const QString &table, const ColumnMap &values);
     void update(const QString &table, const ColumnMap &values, const QString &where,
                 const QVariantList &whereArgs);
     void remove(const QString &table, const QString &where, const QVariantList &whereArgs);
     // Runs `work` between BEGIN and COMMIT; an exception from `work` or from
-    // COMMIT rolls everything back and reaches the caller. Transactions do not
-    // nest: `work` must not start one (saveQuote, deleteQuote, deleteSite and
-    // Settings::setMany each do).
+    // COMMIT rolls everything back and reaches the caller. The transaction
+    // waits for other writers before it reads (what it reads, it may write).
+    // Inside a transaction, `work` joins it: all of it commits or none.
     void transaction(const std::function<void()> &work);
+
+    // The revision of row `id` of `table`, counted by its saves (0 before
+    // the first): an editor keeps the one it read the record at.
+    qint64 revision(const QString &table, qint64 id);
+    // Inside the transaction that saves row `id` of `table`: refuses with
+    // StaleRecord when the row was saved or deleted since revision `*seen`,
+    // then counts this save and gives its revision. Nothing is checked
+    // without `seen` (a save that read nothing beforehand).
+    qint64 countSave(const QString &table, qint64 id, const qint64 *seen,
+                     const StaleTexts &texts);
 
     // Inserts a record without id (which then gets the new row id) or updates
     // the row of its id. Not a transaction of its own.
@@ -217,8 +257,10 @@ public:
     // The quote with its lines in their stored order; none when it does not exist.
     std::optional<Quote> quote(qint64 id);
     // Stores the quote and its non-empty lines in one transaction. A new quote
-    // gets its id only once the transaction has committed.
-    void saveQuote(Quote &quote);
+    // gets its id only once the transaction has committed. With `revision`,
+    // the revision the quote was read at, a quote saved meanwhile on another
+    // workstation is refused (StaleRecord) and `*revision` follows the save.
+    void saveQuote(Quote &quote, qint64 *revision = nullptr);
     // Deletes the quote and its lines in one transaction.
     void deleteQuote(qint64 id);
 
@@ -226,6 +268,8 @@ public:
     // a connection of its own on the calling thread, and hands it to `work`;
     // closed when `work` returns or throws. Throws DbError.
     static void withFile(const QString &path, const std::function<void(AppDb &)> &work);
+    // The same for the store at `address`, a file or a server database.
+    static void withStore(const StoreAddress &address, const std::function<void(AppDb &)> &work);
 
 private:
     explicit AppDb(QString connectionName);
@@ -234,10 +278,8 @@ private:
     AppDb &operator=(const AppDb &) = delete;
 
     static void closeAtExit();
-    void open(const QString &path);
     void migrate();
     void migrateAddedTables();
-    int userVersion();
     int addedVersion();
     void runSteps(int fromVersion);
     void createTables();
@@ -246,17 +288,33 @@ private:
     // stored lines rounded as the editor rounds them, and its total.
     void summarizeLines(QList<QuoteWithTotal> &quotes);
 
-    // A prepared statement kept for the life of the connection, executed with `args`.
+    // A prepared statement kept for the life of the connection, executed with
+    // `args`; a lost server's connection is opened again first.
     QSqlQuery &run(const QString &sql, const QVariantList &args);
-    void begin(const QString &statement);
+    QSqlQuery &executed(const QString &sql, const QVariantList &args);
+    // The error of `statement`; notes a lost connection.
+    DbError failureOf(const QSqlQuery &statement, const QString &sql);
     void rollback();
-    void transaction(const QString &beginStatement, const std::function<void()> &work);
+    // The server's connection again after it was lost, and its listening.
+    void reconnect();
+    void listenToOtherWorkstations();
+    // A write of `sql` to announce to the other workstations.
+    void noteChange(const QString &sql);
+    void announceChanges();
+    // Runs `work` in a transaction begun by `begin`, committed at its end.
+    void transaction(const std::function<void()> &begin, const std::function<void()> &work);
+    void upgradeTransaction(const std::function<void()> &work);
     QSqlDatabase &connection();
 
     const QString m_connectionName;
     QSqlDatabase m_db;
-    QString m_path;
+    StoreAddress m_address;
+    const SqlDialect *m_dialect = &SqlDialect::of(StoreEngine::sqlite);
     QHash<QString, QSqlQuery> m_statements;
+    QSqlQuery m_unprepared; // the last statement the engine does not prepare
+    bool m_inTransaction = false;
+    bool m_lost = false; // the server's connection broke: reopened before the next statement
+    QSet<QString> m_changed; // tables written and not yet announced
 };
 
 } // namespace velmor

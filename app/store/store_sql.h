@@ -15,5 +15,7 @@ ColumnMap withoutId(ColumnMap map);
 // The columns of a stored line of a quote or an invoice at `position`; the
 // caller adds the column of the record it belongs to.
 ColumnMap lineColumns(const QuoteItem &item, int position);
+// The value of a LIMIT: `limit` rows, every row when negative.
+qint64 limitValue(int limit);
 
 } // namespace velmor::sql

@@ -3,11 +3,13 @@
 #include "column_read.h"
 #include "invoice_db.h"
 #include "site_db.h"
-#include "store_search.h"
+#include "store_changes.h"
 #include "store_sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -19,7 +21,6 @@ namespace velmor {
 using sql::placeholders;
 
 namespace {
-
 
 QString readableMessage(const QString &sqliteText, const QString &statement)
 {
@@ -33,6 +34,15 @@ QString errorText(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
+// What a statement the server could not answer says to the person.
+QString serverGone(const QString &reason)
+{
+    return QStringLiteral("Le serveur de la base de données ne répond pas (%1). Rien n'a été "
+                          "enregistré ; ce qui est saisi reste à l'écran : réessayez quand le "
+                          "serveur sera de nouveau joignable.")
+        .arg(reason.trimmed());
+}
+
 // QtSql binds a null QString as NULL. A text is stored as a text even when it
 // is empty ("none" in the file format), so that every copy of the program
 // reading the file finds text there and ORDER BY keeps it with the other
@@ -44,7 +54,6 @@ QVariant boundValue(const QVariant &value)
         return QStringLiteral("");
     return value;
 }
-
 
 const QStringList quoteSchema = {
     QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT)"),
@@ -113,9 +122,14 @@ AppDb::~AppDb()
 
 void AppDb::withFile(const QString &path, const std::function<void(AppDb &)> &work)
 {
+    withStore(StoreAddress::file(path), work);
+}
+
+void AppDb::withStore(const StoreAddress &address, const std::function<void(AppDb &)> &work)
+{
     static std::atomic<quint64> opened {0};
-    AppDb db(QStringLiteral("velmor-file-%1").arg(++opened));
-    db.initFile(path);
+    AppDb db(QStringLiteral("velmor-store-%1").arg(++opened));
+    db.initAt(address);
     work(db);
 }
 
@@ -131,8 +145,6 @@ void AppDb::closeAtExit()
 void AppDb::init(const QString &directory)
 {
     close();
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
-        throw DbError(QStringLiteral("Le pilote SQLite de Qt (QSQLITE) est introuvable."));
     const QString folder = directory.isEmpty()
         ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
         : directory;
@@ -144,51 +156,40 @@ void AppDb::init(const QString &directory)
 
 void AppDb::initFile(const QString &path)
 {
+    initAt(StoreAddress::file(path));
+}
+
+void AppDb::initAt(const StoreAddress &address)
+{
     close();
     if (this == &instance())
         closeAtExit();
-    open(path);
+    m_dialect = &SqlDialect::of(address.engine);
+    m_db = m_dialect->open(m_connectionName, address, Access::store);
+    m_address = address;
     try {
-        addSearchFunction(m_db);
-        // The lists read every quote with its lines or every site with its
-        // expenses and tasks; SQLite's default 2 MB page cache would read
-        // most pages again from the file at each list of a well-used file.
-        execute(QStringLiteral("PRAGMA cache_size = -32768"));
-        // With the default rollback journal every commit waits for three
-        // flushes to the disk (about 30 ms for a quote of 50 lines, nearly
-        // all of it waiting); the write-ahead log needs one, and each commit
-        // is still on the disk when it returns.
-        execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        for (const QString &setting : m_dialect->storeSettings())
+            execute(setting);
         migrate();
         migrateAddedTables();
+        listenToOtherWorkstations();
     } catch (const DbError &) {
         close();
         throw;
     }
 }
 
-void AppDb::open(const QString &path)
-{
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(path);
-    if (!m_db.open()) {
-        const DbError error(errorText(m_db.lastError()));
-        close();
-        throw error;
-    }
-    m_path = path;
-}
-
 void AppDb::close()
 {
     // The prepared statements belong to the connection and must go before it.
     m_statements.clear();
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
-    m_path.clear();
+    m_unprepared = QSqlQuery();
+    if (m_db.isValid())
+        SqlDialect::close(m_db);
+    m_address = {};
+    m_inTransaction = false;
+    m_lost = false;
+    m_changed.clear();
 }
 
 bool AppDb::isOpen() const
@@ -198,52 +199,56 @@ bool AppDb::isOpen() const
 
 QString AppDb::filePath() const
 {
-    return m_path;
-}
-
-int AppDb::userVersion()
-{
-    QSqlQuery &version = run(QStringLiteral("PRAGMA user_version"), {});
-    const int result = version.next() ? version.value(0).toInt() : 0;
-    version.finish();
-    return result;
+    return m_address.filePath;
 }
 
 void AppDb::migrate()
 {
-    const int found = userVersion();
+    const int found = m_dialect->schemaVersion(*this);
     // Only the versions this program wrote get steps; a file written by a newer
     // program is used as it is and keeps its version, so that program does not
     // run its own upgrades a second time.
     if (found < 0 || found >= schemaVersion)
         return;
-    transaction(QStringLiteral("BEGIN EXCLUSIVE"), [&] {
+    upgradeTransaction([&] {
         // Read again under the lock: another process may have upgraded meanwhile.
-        runSteps(userVersion());
-        execute(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+        const int locked = m_dialect->schemaVersion(*this);
+        if (locked >= schemaVersion)
+            return;
+        runSteps(locked);
+        m_dialect->setSchemaVersion(*this, schemaVersion);
     });
 }
 
 int AppDb::addedVersion()
 {
+    if (!m_dialect->hasTable(*this, QStringLiteral("added_tables")))
+        return 0;
     const QList<ColumnMap> rows = query(QStringLiteral("SELECT version FROM added_tables"));
     return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("version")).toInt();
 }
 
 void AppDb::migrateAddedTables()
 {
-    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS added_tables (version INTEGER NOT NULL)"));
     if (addedVersion() >= addedTablesVersion)
         return;
-    transaction(QStringLiteral("BEGIN EXCLUSIVE"), [&] {
+    upgradeTransaction([&] {
         // Read again under the lock: another process may have upgraded meanwhile.
         const int found = addedVersion();
         if (found >= addedTablesVersion)
             return;
+        if (!m_dialect->hasTable(*this, QStringLiteral("added_tables")))
+            define(QStringLiteral("CREATE TABLE added_tables (version INTEGER NOT NULL)"));
         if (found < 1)
             createInvoiceTables(*this);
         if (found < 2)
             addInvoiceIndexes(*this);
+        // The saves of each record an editor keeps open, for telling a save
+        // made meanwhile on another workstation.
+        if (found < 3)
+            define(QStringLiteral("CREATE TABLE record_revisions (name TEXT NOT NULL, "
+                                  "id INTEGER NOT NULL, revision INTEGER NOT NULL, "
+                                  "PRIMARY KEY (name, id))"));
         execute(QStringLiteral("DELETE FROM added_tables"));
         execute(QStringLiteral("INSERT INTO added_tables (version) VALUES (?)"),
                 {addedTablesVersion});
@@ -261,8 +266,9 @@ void AppDb::runSteps(int fromVersion)
 void AppDb::createTables()
 {
     for (const QString &statement : quoteSchema)
-        execute(statement);
+        define(statement);
     createSiteTables(*this);
+    m_dialect->createEngineObjects(*this);
 }
 
 void AppDb::upgrade(int fromVersion)
@@ -281,25 +287,106 @@ QSqlDatabase &AppDb::connection()
     return m_db;
 }
 
+void AppDb::define(const QString &fileDefinition)
+{
+    execute(m_dialect->definition(fileDefinition));
+}
+
 QSqlQuery &AppDb::run(const QString &sql, const QVariantList &args)
 {
+    if (m_lost)
+        reconnect();
+    QSqlQuery &statement = executed(sql, args);
+    noteChange(sql);
+    if (!m_inTransaction)
+        announceChanges();
+    return statement;
+}
+
+QSqlQuery &AppDb::executed(const QString &sql, const QVariantList &args)
+{
+    if (!m_dialect->preparable(sql)) {
+        // Kept until the next such statement, which is never one to read.
+        m_unprepared = QSqlQuery(connection());
+        if (!m_unprepared.exec(sql))
+            throw failureOf(m_unprepared, sql);
+        return m_unprepared;
+    }
     auto found = m_statements.find(sql);
     if (found == m_statements.end()) {
         QSqlQuery statement(connection());
         statement.setForwardOnly(true);
         if (!statement.prepare(sql))
-            throw DbError(errorText(statement.lastError()), sql);
+            throw failureOf(statement, sql);
         found = m_statements.insert(sql, statement);
     }
     QSqlQuery &statement = *found;
     for (qsizetype i = 0; i < args.size(); ++i)
         statement.bindValue(int(i), boundValue(args.at(i)));
     if (!statement.exec()) {
-        const DbError error(errorText(statement.lastError()), sql);
+        const DbError error = failureOf(statement, sql);
         statement.finish();
         throw error;
     }
     return statement;
+}
+
+DbError AppDb::failureOf(const QSqlQuery &statement, const QString &sql)
+{
+    const QString reason = errorText(statement.lastError());
+    if (!m_dialect->lost(m_db))
+        return DbError(reason, sql);
+    // The server went away: what the server had of an unfinished
+    // transaction is gone with it, and the next statement reconnects.
+    m_lost = true;
+    return DbError(serverGone(reason), sql);
+}
+
+void AppDb::reconnect()
+{
+    m_statements.clear();
+    m_unprepared = QSqlQuery();
+    if (m_db.isValid())
+        SqlDialect::close(m_db);
+    try {
+        m_db = m_dialect->open(m_connectionName, m_address, Access::store);
+    } catch (const DbError &error) {
+        throw DbError(serverGone(error.sqliteText()));
+    }
+    m_lost = false;
+    listenToOtherWorkstations();
+}
+
+void AppDb::listenToOtherWorkstations()
+{
+    if (!m_address.isServer())
+        return;
+    QSqlDriver *driver = m_db.driver();
+    driver->subscribeToNotification(QString::fromLatin1(SqlDialect::changesChannel));
+    QObject::connect(driver, &QSqlDriver::notification, &StoreChanges::instance(),
+                     [](const QString &, QSqlDriver::NotificationSource source,
+                        const QVariant &table) {
+                         if (source == QSqlDriver::OtherSource)
+                             emit StoreChanges::instance().changed(table.toString());
+                     });
+}
+
+void AppDb::noteChange(const QString &sql)
+{
+    if (!m_address.isServer())
+        return;
+    static const QRegularExpression write(
+        QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = write.match(sql);
+    if (match.hasMatch())
+        m_changed.insert(match.captured(1));
+}
+
+void AppDb::announceChanges()
+{
+    for (const QString &table : std::exchange(m_changed, {}))
+        m_dialect->announce(*this, table);
 }
 
 void AppDb::execute(const QString &sql, const QVariantList &args)
@@ -365,16 +452,16 @@ QList<ColumnMap> AppDb::select(const QString &table, const QString &where,
     return query(selectSql(table, where, orderBy), whereArgs);
 }
 
-qint64 AppDb::insert(const QString &table, const ColumnMap &values, OnConflict conflict)
+qint64 AppDb::insert(const QString &table, const ColumnMap &values)
 {
-    const QString verb = conflict == OnConflict::replace ? QStringLiteral("INSERT OR REPLACE")
-                                                         : QStringLiteral("INSERT");
-    const QString sql = QStringLiteral("%1 INTO %2 (%3) VALUES (%4)")
-                            .arg(verb, table, values.keys().join(QStringLiteral(", ")),
-                                 placeholders(values.size()));
+    const QString sql
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id")
+              .arg(table, values.keys().join(QStringLiteral(", ")), placeholders(values.size()));
     QSqlQuery &statement = run(sql, values.values());
-    const qint64 id = statement.lastInsertId().toLongLong();
+    const qint64 id = statement.next() ? statement.value(0).toLongLong() : 0;
     statement.finish();
+    if (id == 0)
+        throw DbError(QStringLiteral("La ligne ajoutée n'a pas reçu de numéro."), sql);
     return id;
 }
 
@@ -392,25 +479,70 @@ void AppDb::remove(const QString &table, const QString &where, const QVariantLis
     execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), whereArgs);
 }
 
-void AppDb::begin(const QString &statement)
-{
-    execute(statement);
-}
-
 void AppDb::rollback()
 {
     // Called while another error is on its way out: that error is the one the
     // caller must see, and a failed ROLLBACK leaves nothing committed anyway.
-    QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+    if (m_db.isOpen() && !m_lost)
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
 }
 
-void AppDb::transaction(const QString &beginStatement, const std::function<void()> &work)
+qint64 AppDb::revision(const QString &table, qint64 id)
 {
-    begin(beginStatement);
+    const QList<ColumnMap> rows
+        = query(QStringLiteral("SELECT revision FROM record_revisions WHERE name = ? AND id = ?"),
+                {table, id});
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("revision")).toLongLong();
+}
+
+qint64 AppDb::countSave(const QString &table, qint64 id, const qint64 *seen,
+                        const StaleTexts &texts)
+{
+    execute(QStringLiteral("INSERT INTO record_revisions (name, id, revision) VALUES (?, ?, 0) "
+                           "ON CONFLICT (name, id) DO NOTHING"),
+            {table, id});
+    const qint64 current
+        = query(QStringLiteral("SELECT revision FROM record_revisions WHERE name = ? AND id = ?")
+                    + m_dialect->rowLock(),
+                {table, id})
+              .first()
+              .value(QStringLiteral("revision"))
+              .toLongLong();
+    if (seen) {
+        if (query(QStringLiteral("SELECT id FROM %1 WHERE id = ?").arg(table), {id}).isEmpty())
+            throw StaleRecord(texts.deleted);
+        if (current != *seen)
+            throw StaleRecord(texts.modified);
+    }
+    execute(QStringLiteral("UPDATE record_revisions SET revision = ? WHERE name = ? AND id = ?"),
+            {current + 1, table, id});
+    return current + 1;
+}
+
+void AppDb::transaction(const std::function<void()> &begin, const std::function<void()> &work)
+{
+    if (m_inTransaction) {
+        work();
+        return;
+    }
+    try {
+        begin();
+    } catch (const DbError &) {
+        // A connection found lost before anything was done: once more on a
+        // new one, which fails again while the server is away.
+        if (!m_lost)
+            throw;
+        begin();
+    }
+    m_inTransaction = true;
     try {
         work();
+        announceChanges();
         execute(QStringLiteral("COMMIT"));
+        m_inTransaction = false;
     } catch (...) {
+        m_inTransaction = false;
+        m_changed.clear();
         rollback();
         throw;
     }
@@ -418,7 +550,12 @@ void AppDb::transaction(const QString &beginStatement, const std::function<void(
 
 void AppDb::transaction(const std::function<void()> &work)
 {
-    transaction(QStringLiteral("BEGIN"), work);
+    transaction([&] { execute(m_dialect->beginWrite()); }, work);
+}
+
+void AppDb::upgradeTransaction(const std::function<void()> &work)
+{
+    transaction([&] { m_dialect->beginUpgrade(*this); }, work);
 }
 
 } // namespace velmor

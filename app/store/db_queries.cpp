@@ -22,19 +22,20 @@ QList<Client> AppDb::clientsPage(const QString &search, const Client *after, int
 {
     // A name read as NULL is an empty name in the record: the page's key
     // compares it as one, or the page after such a client would skip them all.
-    const QString sortName = QStringLiteral("COALESCE(name, '') COLLATE NOCASE");
+    const QString sortName = m_dialect->caseless(QStringLiteral("COALESCE(name, '')"));
     QStringList conditions;
     QVariantList args;
     addSearchCondition(conditions, args, {QStringLiteral("name"), QStringLiteral("phone")}, search);
     if (after) {
-        conditions << QStringLiteral("(%1 > ? OR (%1 = ? AND id > ?))").arg(sortName);
+        conditions << QStringLiteral("(%1 > %2 OR (%1 = %2 AND id > ?))")
+                          .arg(sortName, m_dialect->caseless(QStringLiteral("?")));
         args << after->name << after->name << after->id.value_or(0);
     }
     const QString sql
         = selectSql(QStringLiteral("clients"), conditions.join(QStringLiteral(" AND ")),
                     sortName + QStringLiteral(", id"))
         + QStringLiteral(" LIMIT ?");
-    args << limit;
+    args << sql::limitValue(limit);
     return records<Client>(sql, args);
 }
 
@@ -88,7 +89,7 @@ SqlStatement AppDb::productsPageQuery(const ProductFilter &filter, const Product
     QString sql = selectSql(QStringLiteral("products"), conditions.join(QStringLiteral(" AND ")),
                             QStringLiteral("category, name, id"));
     sql += QStringLiteral(" LIMIT ?");
-    args << limit;
+    args << sql::limitValue(limit);
     return {sql, args};
 }
 
@@ -138,7 +139,7 @@ QList<QuoteWithTotal> AppDb::quotesPage(const QString &search, std::optional<qin
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY q.id DESC LIMIT ?");
-    args << limit;
+    args << sql::limitValue(limit);
 
     QList<QuoteWithTotal> page = collect<QuoteWithTotal>(sql, args, [](const ColumnMap &row) {
         return QuoteWithTotal {Quote::fromMap(row), 0};
@@ -189,11 +190,15 @@ std::optional<Quote> AppDb::quote(qint64 id)
     return quote;
 }
 
-void AppDb::saveQuote(Quote &quote)
+void AppDb::saveQuote(Quote &quote, qint64 *revision)
 {
     std::optional<qint64> id = quote.id;
+    qint64 saved = 0;
     transaction([&] {
         if (id) {
+            saved = countSave(QStringLiteral("quotes"), *id, revision,
+                              {QStringLiteral("Ce devis a été modifié sur un autre poste."),
+                               QStringLiteral("Ce devis a été supprimé sur un autre poste.")});
             update(QStringLiteral("quotes"), withoutId(quote.toMap()), QStringLiteral("id = ?"),
                    {*id});
             remove(QStringLiteral("quote_items"), QStringLiteral("quote_id = ?"), {*id});
@@ -213,6 +218,8 @@ void AppDb::saveQuote(Quote &quote)
     // Only now: a rolled-back insert must not leave the quote holding an id
     // that no row has.
     quote.id = id;
+    if (revision)
+        *revision = saved;
 }
 
 void AppDb::deleteQuote(qint64 id)

@@ -1,5 +1,7 @@
 #include "store_sql.h"
 
+#include <limits>
+
 #include "column_read.h"
 
 #include <QStringList>
@@ -29,6 +31,12 @@ ColumnMap lineColumns(const QuoteItem &item, int position)
         {QStringLiteral("unit_price"), item.unitPrice},
         {QStringLiteral("product_remote_id"), column::optionalValue(item.productRemoteId)},
     };
+}
+
+qint64 limitValue(int limit)
+{
+    // PostgreSQL takes no negative LIMIT, SQLite no LIMIT ALL.
+    return limit < 0 ? std::numeric_limits<qint64>::max() : limit;
 }
 
 } // namespace velmor::sql

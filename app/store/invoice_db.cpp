@@ -145,7 +145,8 @@ void forEachReceivable(RowReader &reader, const QString &condition, QVariantList
         "SELECT i.client_id, i.currency, i.due_date, ROUND(i.amount "
         "- COALESCE((SELECT SUM(c.amount) FROM credit_notes c WHERE c.invoice_id = i.id), 0) "
         "- COALESCE((SELECT SUM(p.amount) FROM payments p WHERE p.invoice_id = i.id), 0), 6) "
-        "AS remaining FROM invoices i WHERE i.number <> ''%1 ORDER BY i.currency LIMIT -1) "
+        "AS remaining FROM invoices i WHERE i.number <> ''%1 ORDER BY i.currency "
+        "LIMIT 9223372036854775807) AS owed_rows "
         "WHERE remaining > 0 GROUP BY %2currency ORDER BY %2currency");
     const QString client = perClient ? QStringLiteral("client_id, ") : QString();
     args.prepend(today.toString(Qt::ISODate));
@@ -175,13 +176,13 @@ QList<Receivable> receivablesWhere(RowReader &reader, const QString &condition,
 void createInvoiceTables(AppDb &db)
 {
     for (const QString &statement : invoiceSchema)
-        db.execute(statement);
+        db.define(statement);
 }
 
 void addInvoiceIndexes(AppDb &db)
 {
     for (const QString &statement : invoiceIndexes)
-        db.execute(statement);
+        db.define(statement);
 }
 
 InvoiceRefused::InvoiceRefused(const QString &sentence)
@@ -230,11 +231,12 @@ Invoice InvoiceDb::depositFrom(const Quote &quote, AmountMode mode, double value
     return invoice;
 }
 
-void InvoiceDb::saveDraft(Invoice &invoice)
+void InvoiceDb::saveDraft(Invoice &invoice, qint64 *revision)
 {
     AppDb &db = AppDb::instance();
     std::optional<qint64> id = invoice.id;
     const ColumnMap values = invoiceColumns(invoice);
+    qint64 saved = 0;
     db.transaction([&] {
         if (id) {
             const std::optional<QString> number = storedNumber(*id);
@@ -243,6 +245,10 @@ void InvoiceDb::saveDraft(Invoice &invoice)
             if (!number->isEmpty())
                 throw InvoiceRefused(
                     QStringLiteral("Une facture émise ne peut plus être modifiée : faites un avoir."));
+            saved = db.countSave(
+                QStringLiteral("invoices"), *id, revision,
+                {QStringLiteral("Cette facture a été modifiée sur un autre poste."),
+                 QStringLiteral("Cette facture a été supprimée sur un autre poste.")});
             db.update(QStringLiteral("invoices"), values, QStringLiteral("id = ?"), {*id});
             db.remove(QStringLiteral("invoice_lines"), QStringLiteral("invoice_id = ?"), {*id});
         } else {
@@ -251,6 +257,8 @@ void InvoiceDb::saveDraft(Invoice &invoice)
         writeLines(*id, invoice.body.items);
     });
     invoice.id = id;
+    if (revision)
+        *revision = saved;
 }
 
 void InvoiceDb::writeLines(qint64 invoiceId, const QList<QuoteItem> &items)
@@ -299,7 +307,7 @@ QString InvoiceDb::nextNumber(const QString &prefix)
     const int year = Clock::now().date().year();
     const QString series = QStringLiteral("%1-%2").arg(prefix).arg(year);
     db.execute(QStringLiteral("INSERT INTO number_counters (name, value) VALUES (?, 1) "
-                              "ON CONFLICT (name) DO UPDATE SET value = value + 1"),
+                              "ON CONFLICT (name) DO UPDATE SET value = number_counters.value + 1"),
                {series});
     const int value = db.query(QStringLiteral("SELECT value FROM number_counters WHERE name = ?"),
                                {series})
@@ -474,7 +482,7 @@ QList<InvoiceAccount> InvoiceDb::invoicesPage(const QString &search, InvoiceFilt
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY a.id DESC LIMIT ?");
-    args << limit;
+    args << sql::limitValue(limit);
     return AppDb::instance().collect<InvoiceAccount>(sql, args, accountOf);
 }
 

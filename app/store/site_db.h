@@ -11,6 +11,8 @@
 
 namespace velmor {
 
+struct StaleTexts;
+
 class AppDb;
 class RowReader;
 
@@ -73,10 +75,13 @@ public:
     std::optional<Expense> expense(qint64 id);
 
     // A new record gets its id.
-    void saveSite(Site &site);
+    // With `revision`, the revision the record was read at (AppDb::revision),
+    // a record saved meanwhile on another workstation is refused
+    // (StaleRecord) and `*revision` follows the save.
+    void saveSite(Site &site, qint64 *revision = nullptr);
     // A report without a number first gets the next one of its type; that
     // number stays consumed even if the save then fails.
-    void saveReport(SiteReport &report);
+    void saveReport(SiteReport &report, qint64 *revision = nullptr);
     void saveTask(SiteTask &task);
     void saveExpense(Expense &expense);
 
@@ -92,6 +97,10 @@ public:
 
 private:
     SiteDb() = default;
+    // Saves `record` in `table`, its revision counted and checked (see saveSite).
+    template<typename Record>
+    void saveCounted(const QString &table, Record &record, qint64 *revision,
+                     const StaleTexts &texts);
 };
 
 } // namespace velmor

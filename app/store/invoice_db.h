@@ -71,8 +71,10 @@ public:
     static Invoice depositFrom(const Quote &quote, AmountMode mode, double value);
 
     // Stores a draft and its non-empty lines; a new one gets its id. Refused
-    // for an issued invoice.
-    void saveDraft(Invoice &invoice);
+    // for an issued invoice. With `revision`, the revision the draft was read
+    // at (AppDb::revision), a draft saved meanwhile on another workstation is
+    // refused (StaleRecord) and `*revision` follows the save.
+    void saveDraft(Invoice &invoice, qint64 *revision = nullptr);
     // Refused for an issued invoice, which a credit note corrects.
     void deleteDraft(qint64 id);
     // With its lines; none when it does not exist.

@@ -6,7 +6,6 @@
 #include "settings.h"
 #include "store_reader.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -25,29 +24,19 @@ QString uniqueConnectionName()
     return QStringLiteral("velmor-catalog-writer-%1").arg(++writers);
 }
 
-// A connection of its own to the program's file that may write, for storing
-// a catalogue away from the window's thread. Made, used and dropped on one
+// A connection of its own to the store that may write, for storing a
+// catalogue away from the window's thread. Made, used and dropped on one
 // thread, as Qt's connections require. While it writes, a write of the
-// window's connection waits for it (SQLite's busy timeout).
+// window's connection waits for it.
 class ArticleWriter : public RowReader
 {
 public:
-    explicit ArticleWriter(const QString &filePath)
-        : m_name(uniqueConnectionName())
+    explicit ArticleWriter(const StoreAddress &address)
+        : m_dialect(SqlDialect::of(address.engine))
+        , m_db(m_dialect.open(uniqueConnectionName(), address, Access::write))
     {
-        // SQLite would make an empty file where there is none.
-        if (filePath.isEmpty() || !QFileInfo::exists(filePath))
-            throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_db.setDatabaseName(filePath);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!m_db.open()) {
-            const DbError error = errorOf(m_db.lastError());
-            close();
-            throw error;
-        }
     }
-    ~ArticleWriter() override { close(); }
+    ~ArticleWriter() override { SqlDialect::close(m_db); }
     ArticleWriter(const ArticleWriter &) = delete;
     ArticleWriter &operator=(const ArticleWriter &) = delete;
 
@@ -82,7 +71,7 @@ public:
     // that the window's connection never finds a half-written catalogue.
     void transaction(const std::function<void()> &work)
     {
-        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        execute(m_dialect.beginWrite());
         try {
             work();
             execute(QStringLiteral("COMMIT"));
@@ -95,18 +84,12 @@ public:
 private:
     void execute(const QString &sql)
     {
-        QSqlQuery statement = prepared(sql);
-        run(statement, {});
+        QSqlQuery statement(m_db);
+        if (!statement.exec(sql))
+            throw errorOf(statement.lastError(), sql);
     }
 
-    void close()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-
-    QString m_name; // of the connection, unique to this writer
+    const SqlDialect &m_dialect;
     QSqlDatabase m_db;
 };
 
@@ -119,16 +102,24 @@ ColumnMap importedColumns(const Product &product)
     return columns;
 }
 
-// "INSERT [OR REPLACE] INTO products (a, b) VALUES (?, ?)" for the columns.
-QString insertSql(const ColumnMap &columns, OnConflict conflict)
+// "INSERT INTO products (a, b) VALUES (?, ?) RETURNING id" for the columns;
+// an article of the maker's already stored under the same key is updated.
+QString insertSql(const ColumnMap &columns)
 {
-    const QString verb = conflict == OnConflict::replace ? QStringLiteral("INSERT OR REPLACE")
-                                                         : QStringLiteral("INSERT");
+    const QStringList names = columns.keys();
     QStringList placeholders;
     placeholders.fill(QStringLiteral("?"), columns.size());
-    return QStringLiteral("%1 INTO products (%2) VALUES (%3)")
-        .arg(verb, columns.keys().join(QStringLiteral(", ")),
-             placeholders.join(QStringLiteral(", ")));
+    QString sql
+        = QStringLiteral("INSERT INTO products (%1) VALUES (%2)")
+              .arg(names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    if (names.contains(QStringLiteral("remote_id"))) {
+        QStringList updates;
+        for (const QString &name : names)
+            updates << QStringLiteral("%1 = excluded.%1").arg(name);
+        sql += QStringLiteral(" ON CONFLICT (remote_id) DO UPDATE SET ")
+            + updates.join(QStringLiteral(", "));
+    }
+    return sql + QStringLiteral(" RETURNING id");
 }
 
 // The maker's key of an article: its reference, or its name without one.
@@ -148,13 +139,13 @@ ColumnMap makerColumns(const Product &product)
 
 void replaceMakerArticles(ArticleWriter &writer, const QList<Product> &products)
 {
-    QSqlQuery remove = writer.prepared(QStringLiteral("DELETE FROM products WHERE remote_id LIKE ?"));
+    QSqlQuery remove
+        = writer.prepared(QStringLiteral("DELETE FROM products WHERE remote_id LIKE ?"));
     writer.run(remove, {QStringLiteral("XL:%")});
     if (products.isEmpty())
         return;
     // Every article has the same columns: one statement for all.
-    QSqlQuery insert
-        = writer.prepared(insertSql(makerColumns(products.first()), OnConflict::replace));
+    QSqlQuery insert = writer.prepared(insertSql(makerColumns(products.first())));
     for (const Product &product : products)
         writer.run(insert, makerColumns(product).values());
 }
@@ -185,7 +176,7 @@ void mergeOwnArticles(ArticleWriter &writer, const QList<Product> &products)
         return;
     QHash<NameAndReference, qint64> ids = ownArticleIds(writer);
     const QStringList columns = importedColumns(products.first()).keys();
-    QSqlQuery insert = writer.prepared(insertSql(importedColumns(products.first()), OnConflict::fail));
+    QSqlQuery insert = writer.prepared(insertSql(importedColumns(products.first())));
     QSqlQuery update = writer.prepared(QStringLiteral("UPDATE products SET %1 = ? WHERE id = ?")
                                            .arg(columns.join(QStringLiteral(" = ?, "))));
     for (const Product &product : products) {
@@ -196,7 +187,9 @@ void mergeOwnArticles(ArticleWriter &writer, const QList<Product> &products)
             writer.run(update, values);
         } else {
             writer.run(insert, values);
-            ids.insert(key, insert.lastInsertId().toLongLong());
+            insert.next();
+            ids.insert(key, insert.value(0).toLongLong());
+            insert.finish();
         }
     }
 }
@@ -213,12 +206,12 @@ bool articlesBeingStored()
 
 QCoro::Task<int> saveArticles(QList<Product> products, bool fromMaker)
 {
-    const QString path = AppDb::instance().filePath();
+    const StoreAddress address = AppDb::instance().address();
     const int count = int(products.size());
     ++writers;
     const auto done = qScopeGuard([] { --writers; });
     co_await runOnWorker([&] {
-        ArticleWriter writer(path);
+        ArticleWriter writer(address);
         writer.transaction([&] {
             if (fromMaker)
                 replaceMakerArticles(writer, products);
