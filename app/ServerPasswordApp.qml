@@ -68,12 +68,15 @@ Page {
 
             OutlinedButton {
                 objectName: "localFileButton"
+                iconName: "folder_open"
                 text: "Ouvrir le fichier de cet ordinateur"
                 onClicked: root.startup.openLocalFile()
             }
             Item { Layout.fillWidth: true }
             FilledButton {
                 objectName: "connectButton"
+                implicitHeight: 40
+                iconName: "check"
                 text: "Se connecter"
                 enabled: password.text !== ""
                 onClicked: root.connect()

@@ -79,16 +79,20 @@ Page {
 
                 FilledButton {
                     objectName: "retryButton"
+                    implicitHeight: 40
+                    iconName: "refresh"
                     text: "Réessayer"
                     onClicked: root.startup.retry()
                 }
                 OutlinedButton {
                     objectName: "passwordButton"
+                    iconName: "edit"
                     text: "Saisir le mot de passe"
                     onClicked: root.startup.askPassword()
                 }
                 OutlinedButton {
                     objectName: "localFileButton"
+                    iconName: "folder_open"
                     text: "Ouvrir le fichier de cet ordinateur"
                     onClicked: root.startup.openLocalFile()
                 }

@@ -71,7 +71,8 @@ std::optional<StartupFailure> runStartupSteps(const QList<StartupStep> &steps)
         try {
             steps[i].run();
         } catch (const DbError &error) {
-            QString trail = where + QStringLiteral("\nErreur SQLite : ") + error.sqliteText();
+            QString trail
+                = where + QStringLiteral("\nErreur de la base de données : ") + error.sqliteText();
             if (!error.statement().isEmpty())
                 trail += QStringLiteral("\nInstruction : ") + error.statement();
             return StartupFailure {describe(error), trail};

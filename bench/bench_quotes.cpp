@@ -10,6 +10,7 @@
 #include "quote_edit_screen.h"
 #include "quotes_screen.h"
 #include "store_data.h"
+#include "temp_store.h"
 #include "timing.h"
 
 #include <QApplication>
@@ -125,8 +126,8 @@ double editorOpen()
     window.show();
     QQmlEngine engine;
     prepareEngine(engine);
-    QQmlComponent component(&engine,
-                            QUrl(QStringLiteral("qrc:/qt/qml/Velmor/screens/quotes/QuoteEditScreen.qml")));
+    QQmlComponent component(
+        &engine, QUrl(QStringLiteral("qrc:/qt/qml/Velmor/screens/quotes/QuoteEditScreen.qml")));
     if (!component.isReady()) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return -1;
@@ -140,6 +141,20 @@ double editorOpen()
         item->setSize(window.size());
         frames.wait(5000);
     });
+}
+
+// The figures of the list of 100 000 quotes, named with `engine` after them.
+void printLargerList(const char *engine)
+{
+    const auto name = [engine](const char *figure) { return QByteArray(figure) + engine; };
+    bench::print(name("quotes_first_page_100k"), firstPage());
+    bench::print(name("quotes_next_page_100k"), nextPage());
+    // One client's quotes (one in five hundred): the first page is found
+    // about halfway down the list.
+    bench::print(name("quotes_search_first_page_100k"),
+                 firstPage(QStringLiteral("SARL Dupont 480")));
+    // The worst case: nothing matches, so every quote is read.
+    bench::print(name("quotes_search_no_match_100k"), firstPage(QStringLiteral("Dupont 9999")));
 }
 
 } // namespace
@@ -164,13 +179,13 @@ int main(int argc, char **argv)
 
     QTemporaryDir larger;
     bench::fillStore(larger.path(), {.quotes = 100000});
-    bench::print("quotes_first_page_100k", firstPage());
-    bench::print("quotes_next_page_100k", nextPage());
-    // One client's quotes (one in five hundred): the first page is found
-    // about halfway down the file.
-    bench::print("quotes_search_first_page_100k", firstPage(QStringLiteral("SARL Dupont 480")));
-    // The worst case: nothing matches, so every quote is read.
-    bench::print("quotes_search_no_match_100k", firstPage(QStringLiteral("Dupont 9999")));
+    printLargerList("");
+    // The same data on a server over the loopback, when the run has one
+    // (VELMOR_TEST_SERVER).
+    if (const std::optional<StoreAddress> server = test::emptiedServerStore()) {
+        bench::fillStore(*server, {.quotes = 100000});
+        printLargerList("_postgresql");
+    }
     AppDb::instance().close();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "settings.h"
 #include "site_db.h"
 #include "store_data.h"
+#include "temp_store.h"
 #include "timing.h"
 
 #include <QCoreApplication>
@@ -105,9 +106,32 @@ Quote fiftyLineQuote()
     return quote;
 }
 
-template<typename Work> void measure(const char *name, Work work)
+template<typename Work> void measure(const QByteArray &name, Work work)
 {
     bench::print(name, bench::medianMs(runs, [&] { work(); }));
+}
+
+// The store's own figures on the open store, named with `engine` after them.
+double measureStore(const char *engine)
+{
+    const auto name = [engine](const char *figure) { return QByteArray(figure) + engine; };
+    AppDb &db = AppDb::instance();
+    double sink = 0;
+    measure(name("quotes_list"), [&] { sink += db.quotes().size(); });
+    measure(name("quotes_search"), [&] { sink += db.quotes(QStringLiteral("dupont")).size(); });
+    measure(name("products_all"), [&] { sink += db.products().size(); });
+    measure(name("clients_first_page"), [&] { sink += db.clientsPage({}, nullptr, 100).size(); });
+    const Client hundredth = db.clientsPage({}, nullptr, 100).constLast();
+    measure(name("clients_next_page"), [&] { sink += db.clientsPage({}, &hundredth, 100).size(); });
+    measure(name("clients_search_first_page"),
+            [&] { sink += db.clientsPage(QStringLiteral("dupont"), nullptr, 100).size(); });
+    measure(name("sites_list"), [&] { sink += SiteDb::instance().sites().size(); });
+    measure(name("quote_load"), [&] { sink += db.quote(5000)->items.size(); });
+    Quote quote = fiftyLineQuote();
+    db.saveQuote(quote);
+    measure(name("quote_save"), [&] { db.saveQuote(quote); });
+    measure(name("settings_load"), [&] { Settings::instance().load(); });
+    return sink;
 }
 
 } // namespace
@@ -120,30 +144,20 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     bench::fillStore(folder);
-    AppDb &db = AppDb::instance();
-    const QString path = db.filePath();
-
-    double sink = 0;
-    measure("quotes_list", [&] { sink += db.quotes().size(); });
-    measure("quotes_search", [&] { sink += db.quotes(QStringLiteral("dupont")).size(); });
-    measure("products_all", [&] { sink += db.products().size(); });
-    measure("clients_first_page", [&] { sink += db.clientsPage({}, nullptr, 100).size(); });
-    const Client hundredth = db.clientsPage({}, nullptr, 100).constLast();
-    measure("clients_next_page", [&] { sink += db.clientsPage({}, &hundredth, 100).size(); });
-    measure("clients_search_first_page",
-            [&] { sink += db.clientsPage(QStringLiteral("dupont"), nullptr, 100).size(); });
-    measure("sites_list", [&] { sink += SiteDb::instance().sites().size(); });
-    measure("quote_load", [&] { sink += db.quote(5000)->items.size(); });
-    Quote quote = fiftyLineQuote();
-    db.saveQuote(quote);
-    measure("quote_save", [&] { db.saveQuote(quote); });
-    measure("settings_load", [&] { Settings::instance().load(); });
+    const QString path = AppDb::instance().filePath();
+    double sink = measureStore("");
 
     RawQuery rawQuotes(path, quoteListSql);
     measure("raw_quotes_list", [&] { sink += rawQuotes.run(); });
     RawQuery rawSites(path, siteListSql);
     measure("raw_sites_list", [&] { sink += rawSites.run(); });
 
-    db.close();
+    // The same data on a server over the loopback, when the run has one
+    // (VELMOR_TEST_SERVER).
+    if (const std::optional<StoreAddress> server = test::emptiedServerStore()) {
+        bench::fillStore(*server);
+        sink += measureStore("_postgresql");
+    }
+    AppDb::instance().close();
     return sink > 0 ? 0 : 1;
 }

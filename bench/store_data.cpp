@@ -1,10 +1,13 @@
 #include "store_data.h"
 
+#include <QDir>
+
 #include "db.h"
 #include "format.h"
 #include "settings.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -236,7 +239,12 @@ private:
 
 void fillStore(const QString &folder, const StoreSize &size)
 {
-    AppDb::instance().init(folder);
+    fillStore(StoreAddress::file(QDir(folder).filePath(QStringLiteral("velmor.db"))), size);
+}
+
+void fillStore(const StoreAddress &address, const StoreSize &size)
+{
+    AppDb::instance().initAt(address);
     Settings::instance().load();
     Generator(size).fill();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store_address.h"
+
 #include <QString>
 
 namespace velmor::bench {
@@ -21,5 +23,7 @@ struct StoreSize
 // the file with a realistic, always identical data set. The store stays open.
 // About one client in twenty is a Dupont, so searches find a fair share.
 void fillStore(const QString &folder, const StoreSize &size = {});
+// The same in the store at `address`, a file or an emptied server database.
+void fillStore(const StoreAddress &address, const StoreSize &size = {});
 
 } // namespace velmor::bench

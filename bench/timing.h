@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
 #include <QtGlobal>
@@ -48,6 +49,10 @@ inline void print(const char *name, double value, const char *unit = "ms")
 {
     std::printf("%s: %.3f %s\n", name, value, unit);
     std::fflush(stdout);
+}
+inline void print(const QByteArray &name, double value, const char *unit = "ms")
+{
+    print(name.constData(), value, unit);
 }
 
 } // namespace velmor::bench

@@ -135,6 +135,49 @@ private slots:
         m_store.reset();
     }
 
+    // Another workstation saved the quote while it was open here: the save is
+    // refused, and the person reloads it, keeps their version as a copy, or
+    // dismisses the question and keeps typing.
+    void aQuoteSavedElsewhereIsReloadedOrKeptAsACopy_data()
+    {
+        QTest::addColumn<std::optional<int>>("answer");
+        QTest::addColumn<QString>("shownLine");
+        QTest::addColumn<int>("quotes");
+        QTest::newRow("reload") << std::optional(0) << "Câble" << 1;
+        QTest::newRow("copy") << std::optional(1) << "Gaine" << 2;
+        QTest::newRow("dismissed") << std::optional<int>() << "Gaine" << 1;
+    }
+    void aQuoteSavedElsewhereIsReloadedOrKeptAsACopy()
+    {
+        QFETCH(std::optional<int>, answer);
+        QFETCH(QString, shownLine);
+        QFETCH(int, quotes);
+        auto controller = editorOn({line(QStringLiteral("Câble"), 2, 10)});
+        const qint64 id = *controller->quote().id;
+        AppDb::withStore(AppDb::instance().address(), [&](AppDb &there) {
+            qint64 revision = there.revision(QStringLiteral("quotes"), id);
+            Quote theirs = *there.quote(id);
+            theirs.subject = QStringLiteral("Autre poste");
+            there.saveQuote(theirs, &revision);
+        });
+        type(*controller, 0, QuoteLinesModel::DesignationRole, QStringLiteral("Gaine"));
+        m_ui->chooseAnswers << answer;
+        QVERIFY(!controller->save(false));
+        QCOMPARE(m_ui->toasts.first(),
+                 QStringLiteral("Ce devis a été modifié sur un autre poste."));
+        QTRY_COMPARE(m_ui->sheets.size(), 1);
+        QTRY_COMPARE(field(*controller, 0, QuoteLinesModel::DesignationRole), shownLine);
+        QCOMPARE(AppDb::instance().quotes().size(), quotes);
+        QCOMPARE(stored(id).subject, QStringLiteral("Autre poste"));
+        QCOMPARE(stored(id).items.first().designation, QStringLiteral("Câble"));
+        if (quotes == 2) {
+            const Quote copy = controller->quote();
+            QVERIFY(copy.id != id);
+            QVERIFY(copy.number != stored(id).number);
+            QCOMPARE(stored(*copy.id).items.first().designation, QStringLiteral("Gaine"));
+        }
+    }
+
     // Loading and leaving.
 
     void newQuoteLeftAtOnceIsStoredWithItsNumber()

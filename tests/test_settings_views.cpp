@@ -278,6 +278,14 @@ private slots:
         QCoro::waitFor(backupService()->makeDailyCopyIfDue());
         form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
         shoot("settings-backup");
+        QVERIFY(QMetaObject::invokeMethod(m_app->find("engineChoice"), "chosen", Q_ARG(int, 1)));
+        for (const auto &[field, text] :
+             {std::pair {"hostField", "serveur.electro-kivu.lan"},
+              std::pair {"databaseField", "velmor"}, std::pair {"userField", "marie"}})
+            QMetaObject::invokeMethod(m_app->find(field), "edit", Q_ARG(QVariant, QString(text)));
+        QTest::qWait(100);
+        form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
+        shoot("settings-database");
         QTRY_COMPARE(backupService()->work(), BackupWork::none);
         QVERIFY(backupService()->begin(BackupWork::restore));
         shoot("restoring");

@@ -2,9 +2,12 @@
 #include "background_work.h"
 #include "backup_service.h"
 #include "clock.h"
+#include "db.h"
 #include "file_dialog.h"
 #include "qml_ui.h"
 #include "startup.h"
+#include "store_choice.h"
+#include "temp_store.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -237,6 +241,67 @@ private slots:
         QCOMPARE(errorText->property("color").value<QColor>(), QColor(0xD3, 0x2F, 0x2F));
     }
 
+    // A server that does not answer at start: the error says what failed, and
+    // the file of this computer opens instead when the person asks.
+    void aServerThatDoesNotAnswerOffersTheLocalFile()
+    {
+        qputenv(StoreChoice::environmentVariable,
+                "postgresql://marie:secret@127.0.0.1:1/velmor?sslmode=disable");
+        const auto unset = qScopeGuard([] { qunsetenv(StoreChoice::environmentVariable); });
+        AppWindow app;
+        QVERIFY(app.application()->failedToStart());
+        auto *trail = app.findAs<QQuickItem>(QStringLiteral("trailText"));
+        QVERIFY(trail);
+        QVERIFY2(trail->property("text").toString().contains(
+                     QStringLiteral("ouverture de la base de données sur le serveur "
+                                    "marie@127.0.0.1:1/velmor")),
+                 qPrintable(trail->property("text").toString()));
+        QVERIFY(!trail->property("text").toString().contains(QStringLiteral("secret")));
+        QVERIFY(app.showAndWaitForFrame());
+        app.shootIfAsked(QStringLiteral("server-unreachable"));
+        auto *localFile = app.findAs<QQuickItem>(QStringLiteral("localFileButton"));
+        QVERIFY(localFile && localFile->isVisible());
+        QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(localFile));
+        QTRY_VERIFY(home(app));
+        QVERIFY(!app.application()->failedToStart());
+        QVERIFY(!AppDb::instance().address().isServer());
+    }
+
+    // No keychain keeps the server's password: it is asked, a wrong one is
+    // asked again with the server's reason, the right one opens the shell.
+    void theServersPasswordIsAskedAtStart()
+    {
+        const std::optional<StoreAddress> server = emptiedServerStore();
+        if (!server)
+            QSKIP("No test server: set VELMOR_TEST_SERVER (test.sh starts one).");
+        QTemporaryDir folder;
+        StoreChoice choice;
+        choice.engine = StoreEngine::postgresql;
+        choice.server = server->server;
+        choice.save(folder.path());
+        AppWindow app({1280, 720}, folder.path());
+        QVERIFY(app.showAndWaitForFrame());
+        QVERIFY(!home(app));
+        const auto typeInto = [&](const QString &password) {
+            auto *field = app.findAs<QQuickItem>(QStringLiteral("passwordField"));
+            QVERIFY(field);
+            field->forceActiveFocus();
+            app.type(password);
+            app.press(Qt::Key_Return);
+        };
+        typeInto(QStringLiteral("wrong"));
+        QTRY_VERIFY(app.findAs<QQuickItem>(QStringLiteral("connectionError"))
+                    && app.findAs<QQuickItem>(QStringLiteral("connectionError"))->isVisible());
+        app.shootIfAsked(QStringLiteral("server-password"));
+        typeInto(server->server.password);
+        QTRY_VERIFY(home(app));
+        QVERIFY(AppDb::instance().address().isServer());
+        // Only the choice is kept on the workstation, never the password.
+        QFile kept(QDir(folder.path()).filePath(QStringLiteral("poste.ini")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(!kept.readAll().contains(server->server.password.toUtf8()));
+    }
+
     void runStartupStepsStopsAtTheFirstFailure()
     {
         QStringList ran;
@@ -325,7 +390,9 @@ private slots:
                 const QRectF box = item->mapRectToItem(bar, item->boundingRect());
                 QVERIFY2(box.left() >= right - 0.5 && box.right() <= bar->width() + 0.5,
                          qPrintable(QStringLiteral("item %1 at %2..%3")
-                                        .arg(i).arg(box.left()).arg(box.right())));
+                                        .arg(i)
+                                        .arg(box.left())
+                                        .arg(box.right())));
                 right = box.right();
                 for (const char *part : {"pill", "label"}) {
                     auto *shown = qobject_cast<QQuickItem *>(findDescendant(item, part));
@@ -335,7 +402,12 @@ private slots:
                     const QRectF inside = shown->mapRectToItem(item, shown->boundingRect());
                     QVERIFY2(inside.left() >= -0.5 && inside.right() <= item->width() + 0.5,
                              qPrintable(QStringLiteral("%1 of item %2 (%3 selected): %4..%5 in %6")
-                                            .arg(part).arg(i).arg(selected).arg(inside.left()).arg(inside.right()).arg(item->width())));
+                                            .arg(part)
+                                            .arg(i)
+                                            .arg(selected)
+                                            .arg(inside.left())
+                                            .arg(inside.right())
+                                            .arg(item->width())));
                 }
             }
         }

@@ -1,8 +1,11 @@
 #include "app_window.h"
 
+#include <QDir>
+
 #include "qml_ui.h"
 #include "startup.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <QSet>
 #include <QSignalSpy>
@@ -82,6 +85,16 @@ AppWindow::AppWindow(const QSize &size, const QString &dataFolder)
 AppWindow::~AppWindow()
 {
     delete m_application;
+}
+
+void AppWindow::shootIfAsked(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QTest::qWait(300); // transitions
+    m_window.grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 QQuickItem *AppWindow::root() const

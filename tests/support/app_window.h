@@ -57,6 +57,9 @@ public:
 
     // Shows the window and waits for its first frame.
     bool showAndWaitForFrame();
+    // Saves what the window shows as `name`.png in the folder named by
+    // VELMOR_SCREENSHOTS, when there is one, for a look at it.
+    void shootIfAsked(const QString &name);
 
     // A key (with its modifiers) as the person presses it in the window.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -190,7 +190,10 @@ std::optional<QString> InvoiceEditController::store()
     try {
         InvoiceDb::instance().saveDraft(m_account.invoice, &m_revision);
     } catch (const StaleRecord &stale) {
-        resolveStale(stale.sqliteText());
+        // Asked once the refusal is told, from the event loop.
+        QMetaObject::invokeMethod(
+            this, [this, refusal = stale.sqliteText()] { resolveStale(refusal); },
+            Qt::QueuedConnection);
         return stale.sqliteText();
     } catch (const std::exception &refusal) { // DbError, InvoiceRefused
         return refusalReason(refusal);

@@ -166,7 +166,10 @@ std::optional<QString> QuoteEditController::store()
     try {
         AppDb::instance().saveQuote(m_quote, &m_revision);
     } catch (const StaleRecord &stale) {
-        resolveStale(stale.sqliteText());
+        // Asked once the refusal is told, from the event loop.
+        QMetaObject::invokeMethod(
+            this, [this, refusal = stale.sqliteText()] { resolveStale(refusal); },
+            Qt::QueuedConnection);
         return stale.sqliteText();
     } catch (const DbError &error) {
         return refusalReason(error);

@@ -243,7 +243,10 @@ bool ReportEditController::save(bool quiet)
         SiteDb::instance().saveReport(m_report, &m_revision);
     } catch (const StaleRecord &stale) {
         m_ui->toast(stale.sqliteText());
-        resolveStale(stale.sqliteText());
+        // Asked once the refusal is told, from the event loop.
+        QMetaObject::invokeMethod(
+            this, [this, refusal = stale.sqliteText()] { resolveStale(refusal); },
+            Qt::QueuedConnection);
         return false;
     } catch (const DbError &error) {
         m_ui->toast(refusalReason(error));

@@ -31,7 +31,6 @@ ColumnLayout {
     }
     SegmentedChoice {
         objectName: "engineChoice"
-        Layout.fillWidth: true
         enabled: !database.fromEnvironment && !database.busy
         segments: ["Fichier sur cet ordinateur", "Serveur partagé"]
         currentIndex: database.onServer ? 1 : 0
@@ -78,7 +77,7 @@ ColumnLayout {
         Field {
             objectName: "passwordField"
             Layout.fillWidth: true
-            label: "Mot de passe (gardé dans le trousseau du système)"
+            label: "Mot de passe"
             keyboardType: Field.Password
             text: database.password
             onChanged: typed => database.password = typed
@@ -115,6 +114,7 @@ ColumnLayout {
             objectName: "testConnectionButton"
             visible: database.onServer
             enabled: !database.busy
+            iconName: "check_circle"
             text: "Tester la connexion"
             onClicked: database.testClicked()
         }
@@ -122,11 +122,13 @@ ColumnLayout {
             objectName: "copyToServerButton"
             visible: database.onServer && database.canCopy
             enabled: !database.busy
+            iconName: "upload"
             text: "Copier mes données vers le serveur"
             onClicked: database.copyClicked()
         }
         FilledButton {
             objectName: "saveDatabaseButton"
+            implicitHeight: 40
             visible: !database.fromEnvironment
             enabled: !database.busy
             iconName: "save"
