@@ -3,12 +3,15 @@
 #include "db.h"
 #include "format.h"
 #include "invoice_db.h"
+#include "invoice_pdf.h"
+#include "invoice_scenario.h"
 #include "qml_ui.h"
 #include "quote_fixtures.h"
 #include "settings.h"
 #include "startup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -23,11 +26,10 @@ namespace {
 // A draft of the whole of a quote of 1 000,00 $ and 16 % tax: 1 160,00 $ in all.
 Invoice storedDraft(const QString &quoteNumber = QStringLiteral("DEV-2026-0007"))
 {
-    Quote quote = storedQuote(quoteNumber,
-                              {line(QStringLiteral("Câble"), 4, 125),
-                               line(QStringLiteral("Disjoncteur"), 10, 50)},
-                              QStringLiteral("Établissements Kasongo"),
-                              QStringLiteral("Tableau électrique"));
+    Quote quote = storedQuote(
+        quoteNumber,
+        {line(QStringLiteral("Câble"), 4, 125), line(QStringLiteral("Disjoncteur"), 10, 50)},
+        QStringLiteral("Établissements Kasongo"), QStringLiteral("Tableau électrique"));
     quote.taxPercent = 16;
     AppDb::instance().saveQuote(quote);
     Invoice draft = InvoiceDb::draftFrom(quote, InvoiceKind::whole);
@@ -128,8 +130,7 @@ class TestInvoiceViews : public QObject
     bool textShown(const QString &text) const
     {
         for (QObject *object : descendants(m_app->root())) {
-            if (object->property("text").toString() == text
-                && object->property("visible").toBool())
+            if (object->property("text").toString() == text && object->property("visible").toBool())
                 return true;
         }
         return false;
@@ -176,7 +177,8 @@ private slots:
             m_app->press(Qt::Key_E, Qt::ControlModifier);
         }
         QTRY_VERIFY(question());
-        QVERIFY(question()->property("message").toString().contains("ne pourra plus être modifiée"));
+        QVERIFY(
+            question()->property("message").toString().contains("ne pourra plus être modifiée"));
         QMetaObject::invokeMethod(findDescendant(question(), answer ? "okButton" : "cancelButton"),
                                   "clicked");
         QTRY_VERIFY(!question());
@@ -257,9 +259,8 @@ private slots:
             QTest::qWait(400); // transitions
             QVERIFY(m_app->window().grabWindow().save(folder + "/" + name + ".png"));
         };
-        const auto sheetAtEnd = [&] {
-            QMetaObject::invokeMethod(m_app->find("sheet"), "positionViewAtEnd");
-        };
+        const auto sheetAtEnd
+            = [&] { QMetaObject::invokeMethod(m_app->find("sheet"), "positionViewAtEnd"); };
         const qint64 draft = *storedDraft().id;
         const qint64 issued = storedIssued("DEV-2026-0008");
         for (const double amount : {500.0, 200.0}) {
@@ -303,6 +304,48 @@ private slots:
         tellEditor("payClicked");
         QTRY_VERIFY(dialog("Enregistrer un paiement"));
         shoot("invoice-payment-dialog");
+    }
+
+    // The whole billing of a quote as a person sees it: a deposit and the
+    // balance issued, three payments, the client owing nothing; the pages and
+    // the documents they would send, written to VELMOR_SCREENSHOTS.
+    void aQuoteBilledAndPaidInFull()
+    {
+        const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("VELMOR_SCREENSHOTS names no folder");
+        QDir().mkpath(folder);
+        start({1280, 900});
+        Settings::instance().set("company_name", "Électro Kivu SARL");
+        const BilledQuote billed = billedQuote();
+        storedPayment(*billed.deposit.id, 382.80, QDate(2026, 3, 5));
+        storedPayment(*billed.balance.id, 500, QDate(2026, 3, 20), PaymentMethod::mobileMoney,
+                      "MP-55120");
+        const Payment last
+            = storedPayment(*billed.balance.id, 393.20, QDate(2026, 4, 2), PaymentMethod::cash);
+        QCOMPARE(InvoiceDb::instance().account(*billed.balance.id)->remaining(), 0.0);
+        QCOMPARE(InvoiceDb::instance().account(*billed.deposit.id)->remaining(), 0.0);
+        const auto shoot = [&](const QString &name) {
+            QTest::qWait(400); // transitions
+            QVERIFY(m_app->window().grabWindow().save(folder + "/" + name + ".png"));
+        };
+        QMetaObject::invokeMethod(m_app->find("home"), "select", Q_ARG(QVariant, 1));
+        QTRY_VERIFY(m_app->find("invoiceList"));
+        shoot("billed-invoices");
+        openEditor(*billed.balance.id);
+        if (QTest::currentTestFailed())
+            return;
+        QMetaObject::invokeMethod(m_app->find("sheet"), "positionViewAtEnd");
+        shoot("billed-balance-account");
+        const auto save = [&](const QString &name, const QByteArray &pdf) {
+            QFile file(folder + "/" + name + ".pdf");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(pdf);
+        };
+        save("billed-balance", invoicePdf(invoiceDocument(*billed.balance.id)));
+        save("billed-deposit", invoicePdf(invoiceDocument(*billed.deposit.id)));
+        save("billed-receipt",
+             receiptPdf(*InvoiceDb::instance().account(*billed.balance.id), last));
     }
 };
 

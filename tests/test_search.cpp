@@ -86,7 +86,7 @@ bool siteList(const QString &stored, const QString &typed)
 bool siteSummary(const QString &stored, const QString &typed)
 {
     storedSite(stored);
-    StoreReader reader(AppDb::instance().filePath());
+    StoreReader reader(AppDb::instance().address());
     return !SiteDb::siteFigures(reader, typed).isEmpty();
 }
 
@@ -131,6 +131,8 @@ bool categoryOffers(const QString &stored, const QString &typed)
     return form.offers(typed) == QStringList {stored};
 }
 
+// The searches of the store come first: they run on both engines.
+constexpr int storeSearches = 5;
 const QList<std::pair<const char *, Search>> searches = {
     {"quote list", quoteList},
     {"client list", clientList},
@@ -247,24 +249,32 @@ private slots:
     void everySearchFindsWhatIsTyped_data()
     {
         QTest::addColumn<int>("search");
+        QTest::addColumn<StoreEngine>("engine");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("found");
         for (int search = 0; search < searches.size(); ++search) {
             for (const SearchCase &each : searchCases) {
                 QTest::addRow("%s: %s", searches.at(search).first, each.name)
-                    << search << QString::fromUtf8(each.stored) << QString::fromUtf8(each.typed)
-                    << each.found;
+                    << search << StoreEngine::sqlite << QString::fromUtf8(each.stored)
+                    << QString::fromUtf8(each.typed) << each.found;
+                if (search < storeSearches)
+                    QTest::addRow("%s on the server: %s", searches.at(search).first, each.name)
+                        << search << StoreEngine::postgresql << QString::fromUtf8(each.stored)
+                        << QString::fromUtf8(each.typed) << each.found;
             }
         }
     }
     void everySearchFindsWhatIsTyped()
     {
         QFETCH(int, search);
+        QFETCH(StoreEngine, engine);
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(bool, found);
-        TempStore store;
+        if (engine == StoreEngine::postgresql && !testServer())
+            QSKIP("No test server: set VELMOR_TEST_SERVER (test.sh starts one).");
+        TempStore store(engine);
         QCOMPARE(searches.at(search).second(stored, typed), found);
     }
 

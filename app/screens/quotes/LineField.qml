@@ -30,7 +30,7 @@ TextField {
 
     background: Rectangle {
         radius: 4
-        color: Theme.surface
+        color: root.readOnly ? "transparent" : Theme.surface
         border.width: root.readOnly ? 0 : root.activeFocus || root.error ? 2 : 1
         border.color: root.error ? Theme.red
                       : root.activeFocus ? Theme.primary : root.hovered ? Theme.outline : "#D3D8E0"

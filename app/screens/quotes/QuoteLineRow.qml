@@ -111,7 +111,7 @@ SheetStrip {
                 Material.accent: Theme.primary
                 background: Rectangle {
                     radius: 4
-                    color: Theme.surface
+                    color: designationField.readOnly ? "transparent" : Theme.surface
                     border.width: designationField.readOnly ? 0 : designationField.activeFocus ? 2 : 1
                     border.color: designationField.activeFocus ? Theme.primary
                                   : designationField.hovered ? Theme.outline : "#D3D8E0"
