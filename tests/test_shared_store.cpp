@@ -227,7 +227,7 @@ private slots:
         }
     }
 
-    // A quote stored by another connection reaches this one's list, which
+    // A quote stored by another workstation reaches this one's list, which
     // reads itself again.
     void anotherWorkstationsChangeReachesTheList()
     {
@@ -239,15 +239,23 @@ private slots:
         list.load({});
         QCOMPARE(list.rowCount(), 1);
         QSignalSpy heard(&StoreChanges::instance(), &StoreChanges::changed);
-        // This connection's own saves are not told back to it.
+        // This workstation's own saves are not told back to it.
         storedOneLineQuote(QStringLiteral("DEV-2026-0002"));
-        AppDb::withStore(m_store->address(), [](AppDb &there) {
-            Quote quote;
-            quote.number = QStringLiteral("DEV-2026-0003");
-            there.saveQuote(quote);
-        });
+        QTest::qWait(200);
+        QVERIFY(heard.isEmpty());
+        QCOMPARE(list.rowCount(), 1);
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--workstation"), m_store->address().server.toUrl(),
+                     QStringLiteral("1")});
+        QVERIFY(other.waitForStarted());
+        const qint64 otherPid = other.processId();
+        QVERIFY(other.waitForReadyRead(30'000));
+        other.write("go\n");
+        QVERIFY(other.waitForFinished(30'000));
+        QCOMPARE(other.exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 3, 5000);
-        QCOMPARE(list.quoteAt(0).number, QStringLiteral("DEV-2026-0003"));
+        QCOMPARE(list.quoteAt(0).clientName, QStringLiteral("Poste %1").arg(otherPid));
         QVERIFY(heard.contains({QStringLiteral("quotes")}));
     }
 
