@@ -15,7 +15,7 @@ Page {
     // Why the last try failed; empty at the first one.
     required property string errorText
     // The start-up, which goes on with connectWithPassword or openLocalFile.
-    required property QtObject startup
+    required property Application startup
 
     Material.theme: Material.Light
     Material.primary: Theme.primary

@@ -13,7 +13,7 @@ Page {
     required property string trail
     // The start-up, when the store's server did not answer: it may try again,
     // ask for the password or open the file of this computer instead.
-    property QtObject startup: null
+    property Application startup: null
 
     Material.theme: Material.Light
     Material.primary: Theme.primary

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -47,6 +48,8 @@ VELMOR_APP_EXPORT std::optional<StartupFailure> runStartupSteps(const QList<Star
 class VELMOR_APP_EXPORT Application : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The program's start, handed to its start-up pages.")
 public:
     // Opens the store (in `dataDirectory`, or the user's data folder when
     // empty), loads the settings and fills `window` with the shell, or with

@@ -16,16 +16,16 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStorageInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <qcorotask.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace velmor;
 using namespace velmor::test;
@@ -523,8 +523,9 @@ private slots:
                 payment.amount = 1;
                 InvoiceDb::instance().addPayment(payment);
                 if (!withInvoiceTables) {
-                    for (const QString &table : {"invoice_lines", "credit_notes", "payments",
-                                                 "number_counters", "invoices", "added_tables"})
+                    for (const QString &table :
+                         {"invoice_lines", "credit_notes", "payments", "number_counters",
+                          "invoices", "added_tables", "record_revisions"})
                         AppDb::instance().execute(QStringLiteral("DROP TABLE ") + table);
                 }
             },
@@ -749,7 +750,8 @@ private slots:
     // into the file put in the store's place.
     void noRestoreWhileTheCatalogueIsStored()
     {
-        StagedBackup staged = QCoro::waitFor(m_service->stage(backupOf(QStringLiteral("SAUVE"), 1)));
+        StagedBackup staged
+            = QCoro::waitFor(m_service->stage(backupOf(QStringLiteral("SAUVE"), 1)));
         QList<Product> articles;
         for (int i = 0; i < 20'000; ++i)
             articles << Product {.name = QStringLiteral("Article %1").arg(i), .price = 1};
@@ -934,9 +936,9 @@ private slots:
             writeBytes(storeFile + ".part/occupe", "occupé");
         }
         QSignalSpy restored(m_service.get(), &BackupService::restored);
-        const QString before = QDir(BackupService::folder())
-                                   .filePath(QStringLiteral(
-                                       "avant-restauration-2026-03-05-103000.db"));
+        const QString before
+            = QDir(BackupService::folder())
+                  .filePath(QStringLiteral("avant-restauration-2026-03-05-103000.db"));
 
         const QString refused = restoreRefusal(std::move(staged));
         QCoreApplication::processEvents();
@@ -1011,10 +1013,9 @@ private slots:
                 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
             other.setDatabaseName(written);
             QVERIFY(other.open());
-            for (const QString &sql :
-                 {"PRAGMA journal_mode = DELETE", "PRAGMA cache_size = 10", "BEGIN",
-                  "UPDATE quotes SET client_name = 'à moitié'",
-                  "UPDATE quote_items SET designation = 'à moitié'"})
+            for (const QString &sql : {"PRAGMA journal_mode = DELETE", "PRAGMA cache_size = 10",
+                                       "BEGIN", "UPDATE quotes SET client_name = 'à moitié'",
+                                       "UPDATE quote_items SET designation = 'à moitié'"})
                 QVERIFY2(QSqlQuery(other).exec(sql), qPrintable(sql));
             QVERIFY(QFile::copy(written, picked));
             QVERIFY(QFile::copy(written + "-journal", picked + "-journal"));
@@ -1028,9 +1029,9 @@ private slots:
 
         QCOMPARE(quoteNumbers().size(), 300);
         QCOMPARE(TempStore::scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
-        QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM quotes WHERE client_name = 'à moitié'")
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            TempStore::scalar("SELECT COUNT(*) FROM quotes WHERE client_name = 'à moitié'").toInt(),
+            0);
         QCOMPARE(fileNames(QFileInfo(picked).path()),
                  QStringList({"coupure.db", "coupure.db-journal"}));
         QCOMPARE(stagedFiles(m_store->folder()), QStringList());

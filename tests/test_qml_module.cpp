@@ -50,12 +50,10 @@ QVariantMap requiredSamples(const QString &name)
 {
     if (name == QLatin1String("StartupErrorApp"))
         return {{"errorText", "Erreur"}, {"trail", "Étape 1 sur 3"}};
-    if (name == QLatin1String("ServerPasswordApp")) {
-        static QObject startup; // made once the application is there
+    if (name == QLatin1String("ServerPasswordApp"))
         return {{"server", "marie@serveur:5432/velmor"},
                 {"errorText", ""},
-                {"startup", QVariant::fromValue(&startup)}};
-    }
+                {"startup", QVariant::fromValue<QObject *>(nullptr)}};
     if (name == QLatin1String("PageShortcut")) {
         static QQuickItem page; // made once the application is there
         return {{"page", QVariant::fromValue(&page)}};

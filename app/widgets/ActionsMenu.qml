@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Velmor
 
 // The menu of a title bar's "Plus d'actions" button: opens under `button`,
 // its right edge on the button's, as wide as its longest entry, which is
