@@ -5,6 +5,7 @@
 #include "db.h"
 #include "format.h"
 #include "forms.h"
+#include "store_changes.h"
 #include "store_reader.h"
 
 #include <QDir>
@@ -45,8 +46,15 @@ InvoicesController::InvoicesController(QObject *parent)
     , m_invoices(this)
 {
     connect(&m_invoices, &InvoiceListModel::readyChanged, this, &InvoicesController::readyChanged);
-    m_invoices.followTables(
-        {QStringLiteral("invoices"), QStringLiteral("payments"), QStringLiteral("credit_notes")});
+    const QStringList owedTables
+        = {QStringLiteral("invoices"), QStringLiteral("payments"), QStringLiteral("credit_notes")};
+    m_invoices.followTables(owedTables);
+    // What is owed at the top follows another workstation's changes as the list does.
+    connect(&StoreChanges::instance(), &StoreChanges::changed, this,
+            [this, owedTables](const QString &table) {
+                if (m_receivablesReady && owedTables.contains(table))
+                    readReceivables();
+            });
 }
 
 void InvoicesController::setUi(Ui *ui)
