@@ -363,12 +363,14 @@ void AppDb::listenToOtherWorkstations()
         return;
     QSqlDriver *driver = m_db.driver();
     driver->subscribeToNotification(QString::fromLatin1(SqlDialect::changesChannel));
-    QObject::connect(driver, &QSqlDriver::notification, &StoreChanges::instance(),
-                     [](const QString &, QSqlDriver::NotificationSource source,
-                        const QVariant &table) {
-                         if (source == QSqlDriver::OtherSource)
-                             emit StoreChanges::instance().changed(table.toString());
-                     });
+    QObject::connect(
+        driver, &QSqlDriver::notification, &StoreChanges::instance(),
+        [](const QString &, QSqlDriver::NotificationSource source, const QVariant &tables) {
+            if (source != QSqlDriver::OtherSource)
+                return;
+            for (const QString &table : tables.toString().split(QLatin1Char(',')))
+                emit StoreChanges::instance().changed(table);
+        });
 }
 
 void AppDb::noteChange(const QString &sql)
@@ -385,8 +387,12 @@ void AppDb::noteChange(const QString &sql)
 
 void AppDb::announceChanges()
 {
-    for (const QString &table : std::exchange(m_changed, {}))
-        m_dialect->announce(*this, table);
+    if (m_changed.isEmpty())
+        return;
+    QStringList tables(m_changed.cbegin(), m_changed.cend());
+    m_changed.clear();
+    tables.sort();
+    m_dialect->announce(*this, tables);
 }
 
 void AppDb::execute(const QString &sql, const QVariantList &args)
@@ -498,25 +504,21 @@ qint64 AppDb::revision(const QString &table, qint64 id)
 qint64 AppDb::countSave(const QString &table, qint64 id, const qint64 *seen,
                         const StaleTexts &texts)
 {
-    execute(QStringLiteral("INSERT INTO record_revisions (name, id, revision) VALUES (?, ?, 0) "
-                           "ON CONFLICT (name, id) DO NOTHING"),
-            {table, id});
-    const qint64 current
-        = query(QStringLiteral("SELECT revision FROM record_revisions WHERE name = ? AND id = ?")
-                    + m_dialect->rowLock(),
+    if (seen && query(QStringLiteral("SELECT id FROM %1 WHERE id = ?").arg(table), {id}).isEmpty())
+        throw StaleRecord(texts.deleted);
+    // Counted and read in one statement; the row stays locked to the end of
+    // the transaction, so a save made meanwhile elsewhere waits, then counts.
+    const qint64 counted
+        = query(QStringLiteral("INSERT INTO record_revisions (name, id, revision) VALUES (?, ?, 1) "
+                               "ON CONFLICT (name, id) DO UPDATE SET revision = "
+                               "record_revisions.revision + 1 RETURNING revision"),
                 {table, id})
               .first()
               .value(QStringLiteral("revision"))
               .toLongLong();
-    if (seen) {
-        if (query(QStringLiteral("SELECT id FROM %1 WHERE id = ?").arg(table), {id}).isEmpty())
-            throw StaleRecord(texts.deleted);
-        if (current != *seen)
-            throw StaleRecord(texts.modified);
-    }
-    execute(QStringLiteral("UPDATE record_revisions SET revision = ? WHERE name = ? AND id = ?"),
-            {current + 1, table, id});
-    return current + 1;
+    if (seen && counted - 1 != *seen)
+        throw StaleRecord(texts.modified);
+    return counted;
 }
 
 void AppDb::transaction(const std::function<void()> &begin, const std::function<void()> &work)

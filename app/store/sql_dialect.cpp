@@ -11,6 +11,9 @@
 
 #include <libpq-fe.h>
 
+#include <array>
+#include <utility>
+
 namespace velmor {
 
 namespace {
@@ -125,10 +128,10 @@ public:
 
     QString rowLock() const override { return QStringLiteral(" FOR UPDATE"); }
 
-    void announce(AppDb &db, const QString &table) const override
+    void announce(AppDb &db, const QStringList &tables) const override
     {
         db.execute(QStringLiteral("SELECT pg_notify(?, ?)"),
-                   {QString::fromLatin1(changesChannel), table});
+                   {QString::fromLatin1(changesChannel), tables.join(QLatin1Char(','))});
     }
 
     bool lost(const QSqlDatabase &connection) const override
@@ -187,10 +190,19 @@ public:
             "CREATE OR REPLACE FUNCTION velmor_fold(text) RETURNS text LANGUAGE sql IMMUTABLE "
             "STRICT PARALLEL SAFE AS $$ SELECT lower(unaccent('unaccent'::regdictionary, "
             "translate($1, U&'\\00A0\\202F\\2019\\2018\\00B2\\00B3\\00B9', '  ''''231'))) $$"));
+        // A LIKE of the folded text, each typed "%", "_" and "\\" standing
+        // for itself: the planner writes it into the query, and with the
+        // search known (plans are made for each search) a trigram index of
+        // the folded column finds the rows without reading the table.
+        db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
         db.execute(QStringLiteral(
             "CREATE OR REPLACE FUNCTION holds(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE "
-            "PARALLEL SAFE AS $$ SELECT COALESCE(strpos(velmor_fold($1), velmor_fold($2)) > 0, "
-            "false) $$"));
+            "PARALLEL SAFE AS $$ SELECT velmor_fold($1) LIKE '%' || replace(replace(replace("
+            "velmor_fold($2), '\\', '\\\\'), '%', '\\%'), '_', '\\_') || '%' $$"));
+        for (const auto &[table, column] : searchedColumns)
+            db.execute(QStringLiteral("CREATE INDEX idx_%1_%2_search ON %1 USING gin "
+                                      "(velmor_fold(%2) gin_trgm_ops)")
+                           .arg(QLatin1String(table), QLatin1String(column)));
         // The file's functions the queries use, which PostgreSQL names
         // otherwise or keeps for other types.
         db.execute(QStringLiteral(
@@ -225,7 +237,11 @@ protected:
     {
         QSqlQuery statement(connection);
         // "Already there, skipped" notices are of no use to the person.
-        QStringList settings = {QStringLiteral("SET client_min_messages TO warning")};
+        QStringList settings = {
+            QStringLiteral("SET client_min_messages TO warning"),
+            // A plan for each search's own text, which the trigram indexes need.
+            QStringLiteral("SET plan_cache_mode TO force_custom_plan"),
+        };
         if (access == Access::read)
             settings << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
         for (const QString &setting : settings) {
@@ -235,6 +251,20 @@ protected:
     }
 
 private:
+    // The columns the long lists search, each with its index on a server.
+    static constexpr std::array<std::pair<const char *, const char *>, 11> searchedColumns = {{
+        {"quotes", "number"},
+        {"quotes", "client_name"},
+        {"quotes", "subject"},
+        {"clients", "name"},
+        {"clients", "phone"},
+        {"products", "name"},
+        {"products", "reference"},
+        {"products", "category"},
+        {"sites", "name"},
+        {"sites", "client_name"},
+        {"sites", "address"},
+    }};
     static constexpr qint64 upgradeLockKey = 0x56454c4d4f52; // "VELMOR"
     static inline const QString versionTable = QStringLiteral("schema_version");
 };

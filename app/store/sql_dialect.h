@@ -46,9 +46,10 @@ public:
     // until it ends (the whole store is already locked on SQLite).
     virtual QString rowLock() const { return {}; }
 
-    // Tells the other workstations that `table` changed, when the
-    // transaction commits (at once outside one). Nothing to tell on a file.
-    virtual void announce(AppDb &, const QString &) const { }
+    // Tells the other workstations that `tables` changed, in one
+    // announcement when the transaction commits (at once outside one).
+    // Nothing to tell on a file.
+    virtual void announce(AppDb &, const QStringList &) const { }
     // The channel of those announcements, which the store listens to.
     static constexpr const char *changesChannel = "velmor_changes";
     // Whether the connection is gone (the server stopped, the network cut).
