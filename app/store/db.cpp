@@ -471,6 +471,26 @@ qint64 AppDb::insert(const QString &table, const ColumnMap &values)
     return id;
 }
 
+void AppDb::insertRows(const QString &table, const QList<ColumnMap> &rows)
+{
+    constexpr qsizetype perStatement = 100;
+    for (qsizetype first = 0; first < rows.size(); first += perStatement) {
+        const QList<ColumnMap> chunk = rows.mid(first, perStatement);
+        const QString oneRow
+            = QLatin1Char('(') + placeholders(chunk.first().size()) + QLatin1Char(')');
+        QStringList tuples;
+        QVariantList values;
+        for (const ColumnMap &row : chunk) {
+            tuples << oneRow;
+            values << row.values();
+        }
+        execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                    .arg(table, chunk.first().keys().join(QStringLiteral(", ")),
+                         tuples.join(QStringLiteral(", "))),
+                values);
+    }
+}
+
 void AppDb::update(const QString &table, const ColumnMap &values, const QString &where,
                    const QVariantList &whereArgs)
 {

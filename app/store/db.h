@@ -7,8 +7,8 @@
 #include "store_address.h"
 
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -184,6 +184,9 @@ public:
 
     // Returns the new row id.
     qint64 insert(const QString &table, const ColumnMap &values);
+    // Inserts `rows`, which all have the same columns, a hundred to a
+    // statement: a server is asked once rather than once a row.
+    void insertRows(const QString &table, const QList<ColumnMap> &rows);
     void update(const QString &table, const ColumnMap &values, const QString &where,
                 const QVariantList &whereArgs);
     void remove(const QString &table, const QString &where, const QVariantList &whereArgs);
@@ -200,8 +203,7 @@ public:
     // StaleRecord when the row was saved or deleted since revision `*seen`,
     // then counts this save and gives its revision. Nothing is checked
     // without `seen` (a save that read nothing beforehand).
-    qint64 countSave(const QString &table, qint64 id, const qint64 *seen,
-                     const StaleTexts &texts);
+    qint64 countSave(const QString &table, qint64 id, const qint64 *seen, const StaleTexts &texts);
 
     // Inserts a record without id (which then gets the new row id) or updates
     // the row of its id. Not a transaction of its own.

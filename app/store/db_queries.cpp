@@ -205,15 +205,10 @@ void AppDb::saveQuote(Quote &quote, qint64 *revision)
         } else {
             id = insert(QStringLiteral("quotes"), withoutId(quote.toMap()));
         }
-        int position = 0;
-        for (const QuoteItem &item : std::as_const(quote.items)) {
-            if (item.isEmpty())
-                continue;
-            ColumnMap row = sql::lineColumns(item, position++);
-            row.insert(QStringLiteral("quote_id"), *id);
-            row.insert(QStringLiteral("kind"), QStringLiteral("material"));
-            insert(QStringLiteral("quote_items"), row);
-        }
+        QList<ColumnMap> lines = sql::storedLines(quote.items, QStringLiteral("quote_id"), *id);
+        for (ColumnMap &line : lines)
+            line.insert(QStringLiteral("kind"), QStringLiteral("material"));
+        insertRows(QStringLiteral("quote_items"), lines);
     });
     // Only now: a rolled-back insert must not leave the quote holding an id
     // that no row has.

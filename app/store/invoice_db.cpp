@@ -49,7 +49,8 @@ const QStringList invoiceSchema = {
 const QStringList invoiceIndexes = {
     QStringLiteral("CREATE INDEX idx_payments_invoice_amount ON payments(invoice_id, amount)"),
     QStringLiteral("DROP INDEX idx_payments_invoice"),
-    QStringLiteral("CREATE INDEX idx_credit_notes_invoice_amount ON credit_notes(invoice_id, amount)"),
+    QStringLiteral(
+        "CREATE INDEX idx_credit_notes_invoice_amount ON credit_notes(invoice_id, amount)"),
     QStringLiteral("DROP INDEX idx_credit_notes_invoice"),
     QStringLiteral("CREATE INDEX idx_invoices_owed ON invoices(currency, due_date, amount) "
                    "WHERE number <> ''"),
@@ -114,8 +115,8 @@ ColumnMap invoiceColumns(const Invoice &invoice)
 // is no such invoice.
 std::optional<QString> storedNumber(qint64 id)
 {
-    const QList<ColumnMap> rows = AppDb::instance().query(
-        QStringLiteral("SELECT number FROM invoices WHERE id = ?"), {id});
+    const QList<ColumnMap> rows
+        = AppDb::instance().query(QStringLiteral("SELECT number FROM invoices WHERE id = ?"), {id});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first().value(QStringLiteral("number")).toString();
@@ -164,10 +165,9 @@ QList<Receivable> receivablesWhere(RowReader &reader, const QString &condition,
                                    const QVariantList &args, const QDate &today)
 {
     QList<Receivable> result;
-    forEachReceivable(reader, condition, args, today, false,
-                      [&](const ColumnMap &, const Receivable &receivable) {
-                          result << receivable;
-                      });
+    forEachReceivable(
+        reader, condition, args, today, false,
+        [&](const ColumnMap &, const Receivable &receivable) { result << receivable; });
     return result;
 }
 
@@ -215,9 +215,8 @@ Invoice InvoiceDb::depositFrom(const Quote &quote, AmountMode mode, double value
 {
     Invoice invoice = draftFrom(quote, InvoiceKind::deposit);
     Quote &body = invoice.body;
-    const double amount = rounded(quote.decimals(), mode == AmountMode::percent
-                                                        ? quote.total() * value / 100
-                                                        : value);
+    const double amount = rounded(
+        quote.decimals(), mode == AmountMode::percent ? quote.total() * value / 100 : value);
     const QString what = mode == AmountMode::percent
         ? QStringLiteral("Acompte de %1 % sur le devis %2").arg(qty(value), quote.number)
         : QStringLiteral("Acompte sur le devis %1").arg(quote.number);
@@ -243,8 +242,8 @@ void InvoiceDb::saveDraft(Invoice &invoice, qint64 *revision)
             if (!number)
                 throw InvoiceRefused(QStringLiteral("Cette facture n'existe plus."));
             if (!number->isEmpty())
-                throw InvoiceRefused(
-                    QStringLiteral("Une facture émise ne peut plus être modifiée : faites un avoir."));
+                throw InvoiceRefused(QStringLiteral(
+                    "Une facture émise ne peut plus être modifiée : faites un avoir."));
             saved = db.countSave(
                 QStringLiteral("invoices"), *id, revision,
                 {QStringLiteral("Cette facture a été modifiée sur un autre poste."),
@@ -263,14 +262,8 @@ void InvoiceDb::saveDraft(Invoice &invoice, qint64 *revision)
 
 void InvoiceDb::writeLines(qint64 invoiceId, const QList<QuoteItem> &items)
 {
-    int position = 0;
-    for (const QuoteItem &item : items) {
-        if (item.isEmpty())
-            continue;
-        ColumnMap row = sql::lineColumns(item, position++);
-        row.insert(QStringLiteral("invoice_id"), invoiceId);
-        AppDb::instance().insert(QStringLiteral("invoice_lines"), row);
-    }
+    AppDb::instance().insertRows(QStringLiteral("invoice_lines"),
+                                 sql::storedLines(items, QStringLiteral("invoice_id"), invoiceId));
 }
 
 void InvoiceDb::deleteDraft(qint64 id)
@@ -278,8 +271,8 @@ void InvoiceDb::deleteDraft(qint64 id)
     AppDb &db = AppDb::instance();
     db.transaction([&] {
         if (!storedNumber(id).value_or(QString()).isEmpty())
-            throw InvoiceRefused(QStringLiteral(
-                "Une facture émise ne peut pas être supprimée : faites un avoir."));
+            throw InvoiceRefused(
+                QStringLiteral("Une facture émise ne peut pas être supprimée : faites un avoir."));
         db.remove(QStringLiteral("invoice_lines"), QStringLiteral("invoice_id = ?"), {id});
         db.remove(QStringLiteral("invoices"), QStringLiteral("id = ?"), {id});
     });
@@ -288,8 +281,8 @@ void InvoiceDb::deleteDraft(qint64 id)
 std::optional<Invoice> InvoiceDb::invoice(qint64 id)
 {
     AppDb &db = AppDb::instance();
-    const QList<Invoice> found = db.records<Invoice>(
-        QStringLiteral("SELECT * FROM invoices WHERE id = ?"), {id});
+    const QList<Invoice> found
+        = db.records<Invoice>(QStringLiteral("SELECT * FROM invoices WHERE id = ?"), {id});
     if (found.isEmpty())
         return std::nullopt;
     Invoice invoice = found.first();
@@ -309,11 +302,11 @@ QString InvoiceDb::nextNumber(const QString &prefix)
     db.execute(QStringLiteral("INSERT INTO number_counters (name, value) VALUES (?, 1) "
                               "ON CONFLICT (name) DO UPDATE SET value = number_counters.value + 1"),
                {series});
-    const int value = db.query(QStringLiteral("SELECT value FROM number_counters WHERE name = ?"),
-                               {series})
-                          .first()
-                          .value(QStringLiteral("value"))
-                          .toInt();
+    const int value
+        = db.query(QStringLiteral("SELECT value FROM number_counters WHERE name = ?"), {series})
+              .first()
+              .value(QStringLiteral("value"))
+              .toInt();
     return QStringLiteral("%1-%2").arg(series).arg(value, 4, 10, QLatin1Char('0'));
 }
 
@@ -337,7 +330,8 @@ Invoice InvoiceDb::issue(qint64 id, int paymentDays)
         draft.body.number = nextNumber(QStringLiteral("FAC"));
         draft.body.date = now;
         draft.dueDate = now.date().addDays(paymentDays);
-        db.update(QStringLiteral("invoices"), invoiceColumns(draft), QStringLiteral("id = ?"), {id});
+        db.update(QStringLiteral("invoices"), invoiceColumns(draft), QStringLiteral("id = ?"),
+                  {id});
         issued = draft;
     });
     return issued;
@@ -425,9 +419,8 @@ void InvoiceDb::addPayment(Payment &payment)
         payment.amount = rounded(account.invoice.body.decimals(), payment.amount);
         refuseUnlessPositive(payment.amount);
         if (payment.amount > account.remaining())
-            throw InvoiceRefused(
-                QStringLiteral("Ce paiement dépasse le reste à payer (%1).")
-                    .arg(amountText(account, account.remaining())));
+            throw InvoiceRefused(QStringLiteral("Ce paiement dépasse le reste à payer (%1).")
+                                     .arg(amountText(account, account.remaining())));
         if (!payment.date.isValid())
             throw InvoiceRefused(QStringLiteral("Indiquez la date du paiement."));
         id = db.insert(QStringLiteral("payments"), sql::withoutId(payment.toMap()));
@@ -493,8 +486,8 @@ QList<Receivable> InvoiceDb::receivables(RowReader &reader, const QDate &today)
 
 QList<Receivable> InvoiceDb::owedBy(qint64 clientId, const QDate &today)
 {
-    return receivablesWhere(AppDb::instance(), QStringLiteral(" AND i.client_id = ?"),
-                            {clientId}, today);
+    return receivablesWhere(AppDb::instance(), QStringLiteral(" AND i.client_id = ?"), {clientId},
+                            today);
 }
 
 InvoicePeriod InvoiceDb::period(RowReader &reader, const QDate &from, const QDate &to)

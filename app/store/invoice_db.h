@@ -119,7 +119,7 @@ public:
     // The same for each of `clientIds` that owes something, in one read (a
     // page of a client list: a few hundred ids at most).
     QHash<qint64, QList<Receivable>> owedByClients(const QList<qint64> &clientIds,
-                                                  const QDate &today);
+                                                   const QDate &today);
 
 private:
     InvoiceDb() = default;

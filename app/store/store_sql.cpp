@@ -21,16 +21,24 @@ ColumnMap withoutId(ColumnMap map)
     return map;
 }
 
-ColumnMap lineColumns(const QuoteItem &item, int position)
+QList<ColumnMap> storedLines(const QList<QuoteItem> &items, const QString &ownerColumn,
+                             qint64 ownerId)
 {
-    return {
-        {QStringLiteral("position"), position},
-        {QStringLiteral("designation"), item.designation},
-        {QStringLiteral("unit"), item.unit},
-        {QStringLiteral("qty"), item.qty},
-        {QStringLiteral("unit_price"), item.unitPrice},
-        {QStringLiteral("product_remote_id"), column::optionalValue(item.productRemoteId)},
-    };
+    QList<ColumnMap> lines;
+    for (const QuoteItem &item : items) {
+        if (item.isEmpty())
+            continue;
+        lines.append({
+            {QStringLiteral("position"), int(lines.size())},
+            {QStringLiteral("designation"), item.designation},
+            {QStringLiteral("unit"), item.unit},
+            {QStringLiteral("qty"), item.qty},
+            {QStringLiteral("unit_price"), item.unitPrice},
+            {QStringLiteral("product_remote_id"), column::optionalValue(item.productRemoteId)},
+            {ownerColumn, ownerId},
+        });
+    }
+    return lines;
 }
 
 qint64 limitValue(int limit)

@@ -12,9 +12,10 @@ namespace velmor::sql {
 QString placeholders(qsizetype count);
 // A record's columns without its "id", for an insert or an update.
 ColumnMap withoutId(ColumnMap map);
-// The columns of a stored line of a quote or an invoice at `position`; the
-// caller adds the column of the record it belongs to.
-ColumnMap lineColumns(const QuoteItem &item, int position);
+// The stored lines of a quote's or an invoice's `items`, the empty ones left
+// out, numbered in their order, each in the record `ownerId` (`ownerColumn`).
+QList<ColumnMap> storedLines(const QList<QuoteItem> &items, const QString &ownerColumn,
+                             qint64 ownerId);
 // The value of a LIMIT: `limit` rows, every row when negative.
 qint64 limitValue(int limit);
 
