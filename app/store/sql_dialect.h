@@ -66,7 +66,8 @@ public:
     // others waiting until it commits.
     virtual void beginUpgrade(AppDb &db) const = 0;
 
-    // The version of the tables of the specification (0: none yet).
+    // The version of the file's own tables (0: none yet); the tables the
+    // program adds keep a version of their own.
     virtual int schemaVersion(AppDb &db) const = 0;
     virtual void setSchemaVersion(AppDb &db, int version) const = 0;
     virtual bool hasTable(AppDb &db, const QString &table) const = 0;
