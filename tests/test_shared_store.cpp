@@ -62,28 +62,6 @@ QString runScript(const QString &command, const QString &folder)
     return QString::fromUtf8(script.readAllStandardOutput());
 }
 
-// The address a "VELMOR_TEST_SERVER" line of the script gives, on `database`.
-ServerAddress addressOf(const QString &scriptOutput, const QString &database)
-{
-    ServerAddress server;
-    server.tlsMode = QStringLiteral("disable");
-    server.database = database;
-    const QString words = scriptOutput.section(QLatin1Char('\''), 1, 1);
-    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString value = word.section(QLatin1Char('='), 1);
-        const QString key = word.section(QLatin1Char('='), 0, 0);
-        if (key == QLatin1String("host"))
-            server.host = value;
-        else if (key == QLatin1String("port"))
-            server.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            server.user = value;
-        else if (key == QLatin1String("password"))
-            server.password = value;
-    }
-    return server;
-}
-
 // A quote with one line, stored.
 Quote storedOneLineQuote(const QString &number)
 {
@@ -267,8 +245,10 @@ private slots:
             QSKIP("A file does not go away.");
         m_store.reset();
         QTemporaryDir folder(QStringLiteral("/tmp/velmor-halted-XXXXXX"));
-        const ServerAddress server = addressOf(runScript(QStringLiteral("start"), folder.path()),
-                                               QStringLiteral("postgres"));
+        // The script says "export VELMOR_TEST_SERVER='host=… port=…'".
+        const ServerAddress server = serverFromWords(
+            runScript(QStringLiteral("start"), folder.path()).section(QLatin1Char('\''), 1, 1),
+            QStringLiteral("postgres"));
         {
             ServerAddress admin = server;
             QSqlDatabase connection = SqlDialect::of(StoreEngine::postgresql)

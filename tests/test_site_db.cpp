@@ -68,11 +68,6 @@ template<typename Record> QStringList field(const QList<Record> &records, QStrin
     return result;
 }
 
-qint64 countOf(const QString &table)
-{
-    return TempStore::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-}
-
 } // namespace
 
 class TestSiteDb : public QObject
@@ -232,7 +227,7 @@ private slots:
         site.budget = 1500;
         site.endDate = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
         sites().saveSite(site);
-        QCOMPARE(countOf("sites"), 1);
+        QCOMPARE(TempStore::rowCount("sites"), 1);
         QCOMPARE(sites().site(*site.id)->name, QStringLiteral("Après"));
         QCOMPARE(sites().site(*site.id)->endDate, site.endDate);
 
@@ -384,7 +379,7 @@ private slots:
         sites().deleteSite(*site.id);
         QVERIFY(!sites().site(*site.id));
         for (const char *table : {"site_expenses", "site_tasks", "site_reports"})
-            QCOMPARE(countOf(table), 1);
+            QCOMPARE(TempStore::rowCount(table), 1);
         QCOMPARE(sites().expenses(keptId).size(), 1);
         QVERIFY(AppDb::instance().quote(*quote.id));
     }

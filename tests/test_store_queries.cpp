@@ -77,11 +77,6 @@ QCoro::Task<QString> failureOf(QString sql)
     co_return QString();
 }
 
-qint64 countOf(const QString &table)
-{
-    return TempStore::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-}
-
 } // namespace
 
 // The store's queries, the same on both engines: every test runs on a file
@@ -452,8 +447,8 @@ private slots:
         const std::optional<Quote> again = AppDb::instance().quote(*quote.id);
         QCOMPARE(again->subject, QStringLiteral("Autre objet"));
         QCOMPARE(again->items, QList<QuoteItem> {line(QStringLiteral("Vanne"), 1, 30)});
-        QCOMPARE(countOf(QStringLiteral("quotes")), 1);
-        QCOMPARE(countOf(QStringLiteral("quote_items")), 1);
+        QCOMPARE(TempStore::rowCount(QStringLiteral("quotes")), 1);
+        QCOMPARE(TempStore::rowCount(QStringLiteral("quote_items")), 1);
     }
 
     void deleteQuoteRemovesLinesAndKeepsSites()
@@ -472,7 +467,7 @@ private slots:
 
         AppDb::instance().deleteQuote(*quote.id);
         QVERIFY(!AppDb::instance().quote(*quote.id));
-        QCOMPARE(countOf(QStringLiteral("quote_items")), 1);
+        QCOMPARE(TempStore::rowCount(QStringLiteral("quote_items")), 1);
         QCOMPARE(AppDb::instance().quote(*other.id)->items.size(), 1);
         const std::optional<Site> kept = SiteDb::instance().site(*site.id);
         QVERIFY(kept);
@@ -498,8 +493,8 @@ private slots:
                      qPrintable(error.sqliteText()));
         }
         QVERIFY(!quote.id);
-        QCOMPARE(countOf(QStringLiteral("quotes")), 0);
-        QCOMPARE(countOf(QStringLiteral("quote_items")), 0);
+        QCOMPARE(TempStore::rowCount(QStringLiteral("quotes")), 0);
+        QCOMPARE(TempStore::rowCount(QStringLiteral("quote_items")), 0);
 
         quote.items.last().designation = QStringLiteral("Accepté");
         AppDb::instance().saveQuote(quote);

@@ -18,15 +18,6 @@ QString choiceFile(const QString &folder)
     return QDir(folder).filePath(QStringLiteral("poste.ini"));
 }
 
-// The keychain's entry of a server's user.
-QString keychainKey(const ServerAddress &server)
-{
-    return QStringLiteral("%1@%2:%3/%4")
-        .arg(server.user, server.host)
-        .arg(server.port)
-        .arg(server.database);
-}
-
 // Runs `job` to its end; the keychain answers through the event loop.
 bool finished(QKeychain::Job &job)
 {
@@ -111,14 +102,14 @@ void StoreChoice::setDataFolder(const QString &folder)
 QString keptPassword(const ServerAddress &server)
 {
     QKeychain::ReadPasswordJob job(keychainService);
-    job.setKey(keychainKey(server));
+    job.setKey(server.shown());
     return finished(job) ? job.textData() : QString();
 }
 
 bool keepPassword(const ServerAddress &server)
 {
     QKeychain::WritePasswordJob job(keychainService);
-    job.setKey(keychainKey(server));
+    job.setKey(server.shown());
     job.setTextData(server.password);
     return finished(job);
 }

@@ -1,19 +1,43 @@
 #include "stale_record.h"
 
+#include <QPointer>
+#include <qcorotask.h>
+
 namespace velmor {
 
-QCoro::Task<std::optional<StaleChoice>> askAboutStaleRecord(Ui &ui, QString refusal)
+namespace {
+
+QCoro::Task<> settle(QPointer<Ui> ui, QPointer<QObject> owner, QString refusal,
+                     std::function<void()> reload, std::function<void()> saveAsCopy)
 {
+    if (!ui)
+        co_return;
     // Named first: GCC 12 cannot build a braced list inside a co_await.
     const QList<SheetOption> options = {
         {QStringLiteral("Recharger la version enregistrée (mes changements sont perdus)"),
          QStringLiteral("refresh")},
         {QStringLiteral("Enregistrer ma version comme copie"), QStringLiteral("content_copy")},
     };
-    const std::optional<int> chosen = co_await ui.choose(options, refusal);
-    if (!chosen)
-        co_return std::nullopt;
-    co_return *chosen == 0 ? StaleChoice::reload : StaleChoice::saveAsCopy;
+    const std::optional<int> chosen = co_await ui->choose(options, refusal);
+    if (!owner || !chosen)
+        co_return;
+    if (*chosen == 0)
+        reload();
+    else
+        saveAsCopy();
+}
+
+} // namespace
+
+void offerStaleChoice(Ui &ui, QObject &owner, const QString &refusal, std::function<void()> reload,
+                      std::function<void()> saveAsCopy)
+{
+    QMetaObject::invokeMethod(
+        &owner,
+        [ui = QPointer<Ui>(&ui), owner = QPointer<QObject>(&owner), refusal,
+         reload = std::move(reload),
+         saveAsCopy = std::move(saveAsCopy)] { settle(ui, owner, refusal, reload, saveAsCopy); },
+        Qt::QueuedConnection);
 }
 
 } // namespace velmor

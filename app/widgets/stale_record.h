@@ -3,22 +3,22 @@
 #include "main.h"
 #include "ui.h"
 
+#include <QObject>
 #include <QString>
-#include <qcorotask.h>
 
-#include <optional>
+#include <functional>
 
 namespace velmor {
 
-// What the person does with what they typed when their save was refused
-// because another workstation saved the same record meanwhile: read the
-// record again as it is now stored (their changes are dropped), or keep their
-// version as a new record beside it.
-enum class StaleChoice { reload, saveAsCopy };
-
-// Asks it under `refusal` ("Ce devis a été modifié sur un autre poste.");
-// none when the sheet is dismissed, and what was typed stays on screen.
-VELMOR_APP_EXPORT QCoro::Task<std::optional<StaleChoice>> askAboutStaleRecord(Ui &ui,
-                                                                              QString refusal);
+// What an editor offers when its save was refused because another workstation
+// saved the same record meanwhile (`refusal`, e.g. "Ce devis a été modifié sur
+// un autre poste."): read the record again as it is now stored, dropping the
+// changes (`reload`), or keep the person's version as a new record beside it
+// (`saveAsCopy`). Asked from the event loop, once the refusal is told;
+// nothing happens when the question is dismissed (what was typed stays on
+// screen) or when `owner`, the editor, is gone meanwhile.
+VELMOR_APP_EXPORT void offerStaleChoice(Ui &ui, QObject &owner, const QString &refusal,
+                                        std::function<void()> reload,
+                                        std::function<void()> saveAsCopy);
 
 } // namespace velmor

@@ -10,6 +10,26 @@
 
 namespace velmor::test {
 
+ServerAddress serverFromWords(const QString &words, const QString &database)
+{
+    ServerAddress server;
+    server.tlsMode = QStringLiteral("disable");
+    server.database = database;
+    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = word.section(QLatin1Char('='), 0, 0);
+        const QString value = word.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("host"))
+            server.host = value;
+        else if (key == QLatin1String("port"))
+            server.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            server.user = value;
+        else if (key == QLatin1String("password"))
+            server.password = value;
+    }
+    return server;
+}
+
 namespace {
 
 // Runs `statements` on the server as the test role, on `database`.
@@ -39,24 +59,11 @@ std::optional<ServerAddress> serverFromEnvironment()
     const QString words = qEnvironmentVariable("VELMOR_TEST_SERVER");
     if (words.isEmpty())
         return std::nullopt;
-    ServerAddress server;
-    server.tlsMode = QStringLiteral("disable");
-    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = word.section(QLatin1Char('='), 0, 0);
-        const QString value = word.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host"))
-            server.host = value;
-        else if (key == QLatin1String("port"))
-            server.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            server.user = value;
-        else if (key == QLatin1String("password"))
-            server.password = value;
-    }
     // One database per test process: the tests of a run go in parallel.
-    server.database = QStringLiteral("velmor_%1_%2")
-                          .arg(QCoreApplication::applicationName().toLower())
-                          .arg(QCoreApplication::applicationPid());
+    ServerAddress server = serverFromWords(words,
+                                           QStringLiteral("velmor_%1_%2")
+                                               .arg(QCoreApplication::applicationName().toLower())
+                                               .arg(QCoreApplication::applicationPid()));
     runOnServer(server, QStringLiteral("postgres"),
                 {QStringLiteral("CREATE DATABASE %1").arg(server.database)});
     return server;
@@ -135,6 +142,11 @@ TempStore::~TempStore()
 QString TempStore::filePath() const
 {
     return m_address.filePath;
+}
+
+qint64 TempStore::rowCount(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
 QVariant TempStore::scalar(const QString &sql, const QVariantList &args)

@@ -28,11 +28,17 @@ public:
 
     // The first column of the first row of `sql`, run on the open store.
     static QVariant scalar(const QString &sql, const QVariantList &args = {});
+    // How many rows `table` of the open store holds.
+    static qint64 rowCount(const QString &table);
 
 private:
     QTemporaryDir m_folder;
     StoreAddress m_address;
 };
+
+// The server of libpq's "key=value" words (host, port, user, password), on
+// `database`, without TLS: how the test server script says where it listens.
+ServerAddress serverFromWords(const QString &words, const QString &database);
 
 // The test run's PostgreSQL server (VELMOR_TEST_SERVER, libpq's "key=value"
 // words), aimed at a database of this process's own, made at the first call;

@@ -190,35 +190,24 @@ std::optional<QString> InvoiceEditController::store()
     try {
         InvoiceDb::instance().saveDraft(m_account.invoice, &m_revision);
     } catch (const StaleRecord &stale) {
-        // Asked once the refusal is told, from the event loop.
-        QMetaObject::invokeMethod(
-            this, [this, refusal = stale.sqliteText()] { resolveStale(refusal); },
-            Qt::QueuedConnection);
+        offerStaleChoice(
+            *m_ui, *this, stale.sqliteText(),
+            [this] {
+                if (m_account.invoice.id && !reload(*m_account.invoice.id))
+                    emit closeRequested();
+            },
+            [this] {
+                m_account.invoice.id.reset();
+                m_revision = 0;
+                save(false);
+                emit invoiceChanged();
+            });
         return stale.sqliteText();
     } catch (const std::exception &refusal) { // DbError, InvoiceRefused
         return refusalReason(refusal);
     }
     setDirty(false);
     return std::nullopt;
-}
-
-QCoro::Task<> InvoiceEditController::resolveStale(QString refusal)
-{
-    const QPointer<InvoiceEditController> self = this;
-    if (!m_ui)
-        co_return;
-    const std::optional<StaleChoice> choice = co_await askAboutStaleRecord(*m_ui, refusal);
-    if (!self || !choice)
-        co_return;
-    if (*choice == StaleChoice::reload) {
-        if (m_account.invoice.id && !reload(*m_account.invoice.id))
-            emit closeRequested();
-        co_return;
-    }
-    m_account.invoice.id.reset();
-    m_revision = 0;
-    save(false);
-    emit invoiceChanged();
 }
 
 bool InvoiceEditController::save(bool quiet)

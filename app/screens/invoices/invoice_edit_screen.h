@@ -145,9 +145,6 @@ private:
     bool reload(qint64 id);
     // Stores the draft; what to tell the person when it cannot be.
     std::optional<QString> store();
-    // A save refused because another workstation saved the draft meanwhile:
-    // the person reloads it or keeps their version as a new draft.
-    QCoro::Task<> resolveStale(QString refusal);
     void setDirty(bool dirty);
     QString moneyText(double value) const;
 

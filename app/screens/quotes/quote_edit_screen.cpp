@@ -166,35 +166,21 @@ std::optional<QString> QuoteEditController::store()
     try {
         AppDb::instance().saveQuote(m_quote, &m_revision);
     } catch (const StaleRecord &stale) {
-        // Asked once the refusal is told, from the event loop.
-        QMetaObject::invokeMethod(
-            this, [this, refusal = stale.sqliteText()] { resolveStale(refusal); },
-            Qt::QueuedConnection);
+        offerStaleChoice(
+            *m_ui, *this, stale.sqliteText(), [this] { load(m_quote.id, std::nullopt); },
+            [this] {
+                m_quote.id.reset();
+                m_quote.number = Settings::instance().nextQuoteNumber();
+                m_revision = 0;
+                emit quoteChanged();
+                save(false);
+            });
         return stale.sqliteText();
     } catch (const DbError &error) {
         return refusalReason(error);
     }
     setDirty(false);
     return std::nullopt;
-}
-
-QCoro::Task<> QuoteEditController::resolveStale(QString refusal)
-{
-    const QPointer<QuoteEditController> self = this;
-    if (!m_ui)
-        co_return;
-    const std::optional<StaleChoice> choice = co_await askAboutStaleRecord(*m_ui, refusal);
-    if (!self || !choice)
-        co_return;
-    if (*choice == StaleChoice::reload) {
-        load(m_quote.id, std::nullopt);
-        co_return;
-    }
-    m_quote.id.reset();
-    m_quote.number = Settings::instance().nextQuoteNumber();
-    m_revision = 0;
-    emit quoteChanged();
-    save(false);
 }
 
 bool QuoteEditController::save(bool quiet)

@@ -169,9 +169,6 @@ private:
     // Stores the quote (readFields first); what to tell the person when a
     // number cannot be read or the store refuses.
     std::optional<QString> store();
-    // A save refused because another workstation saved the quote meanwhile:
-    // the person reloads it or keeps their version as a new quote.
-    QCoro::Task<> resolveStale(QString refusal);
     Quote newQuote(std::optional<Quote> duplicateOf) const;
     void fillFields();
     void setDirty(bool dirty);

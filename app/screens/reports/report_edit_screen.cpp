@@ -243,10 +243,15 @@ bool ReportEditController::save(bool quiet)
         SiteDb::instance().saveReport(m_report, &m_revision);
     } catch (const StaleRecord &stale) {
         m_ui->toast(stale.sqliteText());
-        // Asked once the refusal is told, from the event loop.
-        QMetaObject::invokeMethod(
-            this, [this, refusal = stale.sqliteText()] { resolveStale(refusal); },
-            Qt::QueuedConnection);
+        offerStaleChoice(
+            *m_ui, *this, stale.sqliteText(), [this] { setReport(QVariant::fromValue(m_report)); },
+            [this] {
+                // A new report, with a number of its own taken when it is stored.
+                m_report.id.reset();
+                m_report.number.clear();
+                m_revision = 0;
+                save(false);
+            });
         return false;
     } catch (const DbError &error) {
         m_ui->toast(refusalReason(error));
@@ -257,23 +262,6 @@ bool ReportEditController::save(bool quiet)
     if (!quiet)
         m_ui->toast(pageTitle() + QStringLiteral(" enregistré."));
     return true;
-}
-
-QCoro::Task<> ReportEditController::resolveStale(QString refusal)
-{
-    QPointer self(this);
-    const std::optional<StaleChoice> choice = co_await askAboutStaleRecord(*m_ui, refusal);
-    if (!self || !choice)
-        co_return;
-    if (*choice == StaleChoice::reload) {
-        setReport(QVariant::fromValue(m_report));
-        co_return;
-    }
-    // A new report, with a number of its own taken when it is stored.
-    m_report.id.reset();
-    m_report.number.clear();
-    m_revision = 0;
-    save(false);
 }
 
 QCoro::Task<> ReportEditController::addPhoto()

@@ -170,9 +170,6 @@ signals:
     void closeRequested();
 
 private:
-    // A save refused because another workstation saved the report meanwhile:
-    // the person reloads it or keeps their version as a new report.
-    QCoro::Task<> resolveStale(QString refusal);
     void fillFields();
     void edit(QString &field, const QString &text);
     void setDirty(bool dirty);

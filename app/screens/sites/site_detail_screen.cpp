@@ -174,31 +174,29 @@ QCoro::Task<> SiteDetailController::editSite()
         co_return;
     emit dialogClosed();
     if (saved)
-        co_await saveSite(std::move(site));
+        saveSite(site);
 }
 
-QCoro::Task<> SiteDetailController::saveSite(Site site)
+void SiteDetailController::saveSite(const Site &site)
 {
-    QString refusal;
     try {
-        SiteDb::instance().saveSite(site, &m_revision);
-        reload();
-        co_return;
+        Site saved = site;
+        SiteDb::instance().saveSite(saved, &m_revision);
     } catch (const StaleRecord &stale) {
-        refusal = stale.sqliteText();
+        m_ui->toast(stale.sqliteText());
+        offerStaleChoice(
+            *m_ui, *this, stale.sqliteText(), [this] { reload(); },
+            [this, site] {
+                Site copy = site;
+                copy.id.reset();
+                if (store([&] { SiteDb::instance().saveSite(copy); }))
+                    m_ui->toast(
+                        QStringLiteral("Votre version est enregistrée comme nouveau chantier."));
+            });
+        return;
     } catch (const DbError &error) {
         m_ui->toast(refusalReason(error));
-        co_return;
-    }
-    QPointer self(this);
-    const std::optional<StaleChoice> choice = co_await askAboutStaleRecord(*m_ui, refusal);
-    if (!self || !choice)
-        co_return;
-    if (*choice == StaleChoice::saveAsCopy) {
-        site.id.reset();
-        if (store([&] { SiteDb::instance().saveSite(site); }))
-            m_ui->toast(QStringLiteral("Votre version est enregistrée comme nouveau chantier."));
-        co_return;
+        return;
     }
     reload();
 }

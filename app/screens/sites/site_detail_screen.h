@@ -115,7 +115,7 @@ private:
     // Saves the site edited in its dialog; a save refused because another
     // workstation saved it meanwhile lets the person reload it or keep their
     // version as a new site.
-    QCoro::Task<> saveSite(Site site);
+    void saveSite(const Site &site);
     // The report rows, with the photo counts known so far.
     QList<SiteDetailRow> reportRowsWithCounts() const;
     // Reads how many photos each report has on a worker (a busy site's
