@@ -91,7 +91,9 @@ Application::Application(QQuickWindow *window)
 
 Application::~Application()
 {
-    // The items go before the engine that runs their bindings.
+    // The items go before the engine that runs their bindings; the stack's
+    // pages before the rest of them.
+    deletePages();
     delete m_root;
     delete m_backgroundWork;
     delete m_engine;
@@ -254,6 +256,21 @@ bool Application::showStartupError(const StartupFailure &failure, bool serverFai
                   error.what());
         return false;
     }
+}
+
+void Application::deletePages()
+{
+    // Each page is deleted as a page popped while the program runs is, with
+    // every item around it whole. A stack destroyed with its pages would let
+    // go of each one on its way out (hide it, give it back its own size),
+    // which lays the page out again while the items around it are already
+    // being destroyed.
+    auto *stack = m_root ? m_root->property("stack").value<QQuickItem *>() : nullptr;
+    if (!stack)
+        return;
+    const QList<QQuickItem *> pages = stack->childItems();
+    for (QQuickItem *page : pages)
+        delete page;
 }
 
 void Application::followWindowSize()

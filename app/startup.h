@@ -88,6 +88,8 @@ private:
     // False when not even the error window could be made.
     bool showStartupError(const StartupFailure &failure, bool serverFailed = false);
     void followWindowSize();
+    // Deletes the pages of the shell's stack, before the shell itself.
+    void deletePages();
     void speakFrench(bool french);
     void startBackgroundWorkAfterFirstFrame();
 
