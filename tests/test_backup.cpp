@@ -1,3 +1,4 @@
+#include "await.h"
 #include "backup_section.h"
 #include "backup_service.h"
 #include "catalog_store.h"
@@ -247,12 +248,12 @@ int runChild(const QString &mode, const QString &folder)
     std::fflush(stdout);
     for (int round = 0;; ++round) {
         if (mode == QLatin1String("copy")) {
-            QCoro::waitFor(service.saveCopy(QDir(BackupService::folder())
+            test::await(service.saveCopy(QDir(BackupService::folder())
                                                 .filePath(BackupService::automaticName(
                                                     QDate(2026, 1, 1).addDays(round % 30)))));
         } else {
-            StagedBackup staged = QCoro::waitFor(service.stage(round % 2 ? backupA : backupB));
-            QCoro::waitFor(service.restore(std::move(staged)));
+            StagedBackup staged = test::await(service.stage(round % 2 ? backupA : backupB));
+            test::await(service.restore(std::move(staged)));
         }
     }
 }
@@ -294,11 +295,11 @@ private:
         return backup;
     }
 
-    // Why stage() refused `file`; empty when it took it. (QCoro::waitFor
-    // would wait for ever on a task that throws.)
+    // Why stage() refused `file`; empty when it took it. (An exception out
+    // of an awaited task fails the test.)
     QString stageRefusal(const QString &file)
     {
-        return QCoro::waitFor([&]() -> QCoro::Task<QString> {
+        return test::await([&]() -> QCoro::Task<QString> {
             try {
                 co_await m_service->stage(file);
                 co_return QString();
@@ -311,7 +312,7 @@ private:
     // Why restore() failed; empty when it did not.
     QString restoreRefusal(StagedBackup staged)
     {
-        return QCoro::waitFor([&]() -> QCoro::Task<QString> {
+        return test::await([&]() -> QCoro::Task<QString> {
             try {
                 co_await m_service->restore(std::move(staged));
                 co_return QString();
@@ -323,8 +324,8 @@ private:
 
     void restoreFrom(const QString &file)
     {
-        StagedBackup staged = QCoro::waitFor(m_service->stage(file));
-        QCoro::waitFor(m_service->restore(std::move(staged)));
+        StagedBackup staged = test::await(m_service->stage(file));
+        test::await(m_service->restore(std::move(staged)));
     }
 
     QStringList copiesFolderFiles() const { return fileNames(BackupService::folder()); }
@@ -409,7 +410,7 @@ private slots:
         const QString today = QDir(folder).filePath(QStringLiteral("velmor-2026-03-05.db"));
 
         QSignalSpy copies(m_service.get(), &BackupService::copiesChanged);
-        QCoro::waitFor(m_service->makeDailyCopyIfDue());
+        test::await(m_service->makeDailyCopyIfDue());
 
         QCOMPARE(QFile::exists(today), written);
         QCOMPARE(copies.size(), written ? 1 : 0);
@@ -433,7 +434,7 @@ private slots:
         // What a crash left of a copy.
         touch(QDir(folder).filePath("velmor-2026-02-13.db.part"), pinnedNow.addDays(-20));
 
-        QCoro::waitFor(m_service->makeDailyCopyIfDue());
+        test::await(m_service->makeDailyCopyIfDue());
 
         QStringList expected
             = {"Velmor-sauvegarde-2026-01-03.db", "avant-restauration-2026-01-02-0930.db"};
@@ -449,7 +450,7 @@ private slots:
         writeBytes(BackupService::folder(), "pas un dossier");
         QSignalSpy failures(m_service.get(), &BackupService::lastFailureChanged);
 
-        QCoro::waitFor(m_service->makeDailyCopyIfDue());
+        test::await(m_service->makeDailyCopyIfDue());
 
         QCOMPARE(failures.size(), 1);
         QVERIFY2(m_service->lastFailure().contains("sauvegardes"),
@@ -475,10 +476,10 @@ private slots:
             m_store->folder());
         QSignalSpy restored(m_service.get(), &BackupService::restored);
 
-        StagedBackup staged = QCoro::waitFor(m_service->stage(file));
+        StagedBackup staged = test::await(m_service->stage(file));
         QCOMPARE(staged.contents().quotes, 3);
         QCOMPARE(staged.contents().sites, 0);
-        QCoro::waitFor(m_service->restore(std::move(staged)));
+        test::await(m_service->restore(std::move(staged)));
 
         QVERIFY(restored.wait());
         QCOMPARE(quoteNumbers(), QStringList({"ANCIEN-1", "ANCIEN-2", "ANCIEN-3"}));
@@ -617,7 +618,7 @@ private slots:
         section.setUi(m_ui.get());
         section.setService(m_service.get());
 
-        QCoro::waitFor(section.saveNow());
+        test::await(section.saveNow());
 
         QCOMPARE(m_ui->suggestedNames, QStringList {"Velmor-sauvegarde-2026-03-05.db"});
         QCOMPARE(m_ui->toasts, toasts);
@@ -670,7 +671,7 @@ private slots:
         section.setUi(m_ui.get());
         section.setService(m_service.get());
 
-        QCoro::waitFor(section.restoreBackup());
+        test::await(section.restoreBackup());
 
         QCOMPARE(m_ui->confirmations, questions.replaceInStrings("%1", "14/02/2026"));
         if (!questions.isEmpty())
@@ -715,7 +716,7 @@ private slots:
         QVERIFY(reopened.isBusy());
         QCOMPARE(reopened.workText(), "Copie en cours…");
         m_ui->pathAnswers << backupOf(QStringLiteral("SAUVE"), 3);
-        QCoro::waitFor(reopened.restoreBackup());
+        test::await(reopened.restoreBackup());
         QCOMPARE(m_ui->pathAnswers.size(), 1); // no file was even asked for
         QCOMPARE(m_ui->toasts,
                  QStringList {"Copie en cours… Attendez la fin avant d’en lancer une autre."});
@@ -739,7 +740,7 @@ private slots:
         connect(m_service.get(), &BackupService::workChanged, this,
                 [&] { steps << m_service->work(); });
 
-        QCoro::waitFor(section.restoreBackup());
+        test::await(section.restoreBackup());
 
         QCOMPARE(steps,
                  QList<BackupWork>({BackupWork::check, BackupWork::restore, BackupWork::none}));
@@ -751,7 +752,7 @@ private slots:
     void noRestoreWhileTheCatalogueIsStored()
     {
         StagedBackup staged
-            = QCoro::waitFor(m_service->stage(backupOf(QStringLiteral("SAUVE"), 1)));
+            = test::await(m_service->stage(backupOf(QStringLiteral("SAUVE"), 1)));
         QList<Product> articles;
         for (int i = 0; i < 20'000; ++i)
             articles << Product {.name = QStringLiteral("Article %1").arg(i), .price = 1};
@@ -760,7 +761,7 @@ private slots:
         QCOMPARE(restoreRefusal(std::move(staged)),
                  QStringLiteral(
                      "Le catalogue est en cours d'enregistrement ; réessayez dans un instant."));
-        QCOMPARE(QCoro::waitFor(std::move(storing)), 20'000);
+        QCOMPARE(test::await(std::move(storing)), 20'000);
         QVERIFY(!articlesBeingStored());
         QCOMPARE(quoteNumbers(), QStringList({"ACTUEL-1", "ACTUEL-2"}));
         QCOMPARE(count("products"), 20'000);
@@ -776,7 +777,7 @@ private slots:
                  QStringLiteral("Aucune copie automatique pour l’instant."));
 
         QSignalSpy changed(&section, &BackupSectionController::copiesChanged);
-        QCoro::waitFor(m_service->makeDailyCopyIfDue());
+        test::await(m_service->makeDailyCopyIfDue());
         QCOMPARE(changed.size(), 1);
         const QDateTime written
             = QFileInfo(QDir(BackupService::folder()).filePath("velmor-2026-03-05.db"))
@@ -814,7 +815,7 @@ private slots:
         if (restore)
             restoreFrom(backup);
         else
-            QCoro::waitFor(m_service->makeDailyCopyIfDue());
+            test::await(m_service->makeDailyCopyIfDue());
 
         QCOMPARE(copiesFolderFiles(),
                  QStringList {restore ? "avant-restauration-2026-03-05-103000.db"
@@ -882,7 +883,7 @@ private slots:
         if (restore)
             restoreFrom(backup);
         else
-            QCoro::waitFor(m_service->makeDailyCopyIfDue());
+            test::await(m_service->makeDailyCopyIfDue());
 
         kept.sort();
         QCOMPARE(copiesFolderFiles(), kept);
@@ -927,7 +928,7 @@ private slots:
         const QString storeFile = AppDb::instance().filePath();
         Settings::instance().set(QStringLiteral("company_name"), QStringLiteral("Actuelle"));
         StagedBackup staged
-            = QCoro::waitFor(m_service->stage(backupOf(QStringLiteral("ABIMEE"), 2)));
+            = test::await(m_service->stage(backupOf(QStringLiteral("ABIMEE"), 2)));
         // Damaged between its check and the restore.
         runOnFile(staged.path(), {"DROP TABLE settings"});
         if (putBackFails) {
@@ -989,9 +990,9 @@ private slots:
         const QByteArray log = readBytes(picked + "-wal");
         QVERIFY(!log.isEmpty());
 
-        StagedBackup staged = QCoro::waitFor(m_service->stage(picked));
+        StagedBackup staged = test::await(m_service->stage(picked));
         QCOMPARE(staged.contents().quotes, 3);
-        QCoro::waitFor(m_service->restore(std::move(staged)));
+        test::await(m_service->restore(std::move(staged)));
 
         QCOMPARE(quoteNumbers(), QStringList({"PORTABLE-1", "PORTABLE-2", "PORTABLE-3"}));
         QCOMPARE(fileNames(QFileInfo(picked).path()),
@@ -1093,7 +1094,7 @@ private slots:
         if (work == "save") {
             AppDb::instance().initFile(big);
             disk.fillUntil(room);
-            refused = QCoro::waitFor([&]() -> QCoro::Task<QString> {
+            refused = test::await([&]() -> QCoro::Task<QString> {
                 try {
                     co_await m_service->saveCopy(QDir(disk.path()).filePath("copie.db"));
                     co_return QString();

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "catalog_import.h"
 #include "catalog_store.h"
 #include "clock.h"
@@ -60,12 +61,12 @@ Product article(const QString &name, const QString &reference, double price,
 }
 
 // Stores the articles as the program does, on a worker, and waits for it;
-// throws what the store threw (QCoro::waitFor would wait forever for a task
-// that throws).
+// throws what the store threw (an exception out of an awaited task would
+// fail the test).
 int saved(const QList<Product> &products, bool fromMaker)
 {
     std::exception_ptr failure;
-    const int count = QCoro::waitFor([&]() -> QCoro::Task<int> {
+    const int count = test::await([&]() -> QCoro::Task<int> {
         try {
             co_return co_await saveArticles(products, fromMaker);
         } catch (...) {

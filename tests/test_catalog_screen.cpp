@@ -1,3 +1,4 @@
+#include "await.h"
 #include "catalog_import.h"
 #include "catalog_screen.h"
 #include "db.h"
@@ -234,7 +235,7 @@ private slots:
             form.setProperty("category", "Abris");
         };
         m_catalog->setTab(CatalogController::ownTab);
-        QCoro::waitFor(m_catalog->newArticle());
+        test::await(m_catalog->newArticle());
         QTRY_VERIFY(m_catalog->categories().contains("Abris"));
         QCOMPARE(m_catalog->categories().last(), "Zinguerie");
     }
@@ -323,7 +324,7 @@ private slots:
         AppDb::instance().execute("DELETE FROM settings WHERE key = 'default_currency'");
         Settings::instance().load();
         m_ui->typing = [](ProductForm &form) { form.setProperty("name", "Robinet"); };
-        QCoro::waitFor(m_catalog->newArticle());
+        test::await(m_catalog->newArticle());
         QCOMPARE(AppDb::instance().products().first().currency, "USD");
     }
 
@@ -395,7 +396,7 @@ private slots:
             form.setProperty("unit", unit);
             QCOMPARE(form.priceError().isEmpty(), price != "12 €");
         };
-        QCoro::waitFor(m_catalog->newArticle());
+        test::await(m_catalog->newArticle());
         const QList<Product> products = AppDb::instance().products();
         QCOMPARE(products.size(), stored ? 1 : 0);
         if (!stored)
@@ -573,13 +574,13 @@ private slots:
         m_ui->confirmAnswers << true;
         m_ui->fileAnswers << QList<PickedFile> {{"articles.csv", csv({"Désignation", "Robinet"})}};
         if (change == "new")
-            QCoro::waitFor(m_catalog->newArticle());
+            test::await(m_catalog->newArticle());
         else if (change == "edit")
             m_catalog->rowClicked(0);
         else if (change == "delete")
             m_catalog->rowHeld(0);
         else
-            QCoro::waitFor(m_catalog->importCatalog());
+            test::await(m_catalog->importCatalog());
         QCOMPARE(m_ui->toasts, QStringList {"disque plein"});
         QCOMPARE(AppDb::instance().products(), QList<Product> {own});
         QCOMPARE(names(), QStringList {"Prise"});
@@ -595,7 +596,7 @@ private slots:
         m_ui->fileAnswers << QList<PickedFile> {
             {"articles.csv", csv({"Désignation;Prix", "Abri;5", "Robinet;7", "Tuile;1"})}};
         m_ui->confirmAnswers << true;
-        QCoro::waitFor(m_catalog->importCatalog());
+        test::await(m_catalog->importCatalog());
         QCOMPARE(m_ui->toasts, QStringList {"disque plein"});
         QVERIFY(AppDb::instance().products().isEmpty());
     }
@@ -668,7 +669,7 @@ private slots:
         m_catalog->setTab(CatalogController::ownTab);
         m_ui->fileAnswers << picked;
         m_ui->confirmAnswers << confirmed;
-        QCoro::waitFor(m_catalog->importCatalog());
+        test::await(m_catalog->importCatalog());
         QCOMPARE(m_ui->fileRequests.size(), 1);
         QCOMPARE(m_ui->fileRequests[0].extensions, QStringList({"xlsx", "csv", "txt"}));
         QVERIFY(!m_ui->fileRequests[0].images);
@@ -718,7 +719,7 @@ private slots:
         m_ui->fileAnswers << QList<PickedFile> {
             {"a.csv", csv({"Désignation;Catégorie", "Tube;Zinguerie"})}};
         m_ui->confirmAnswers << true;
-        QCoro::waitFor(m_catalog->importCatalog());
+        test::await(m_catalog->importCatalog());
         QCOMPARE(m_catalog->tab(), int(CatalogController::ownTab));
         QCOMPARE(names(), QStringList {"Tube"});
         QTRY_VERIFY(m_catalog->categories().contains("Zinguerie"));
@@ -729,7 +730,7 @@ private slots:
         Settings::instance().set("default_currency", "XAF");
         m_ui->fileAnswers << QList<PickedFile> {{"a.csv", csv({"Désignation;Prix", "Tube;2"})}};
         m_ui->confirmAnswers << true;
-        QCoro::waitFor(m_catalog->importCatalog());
+        test::await(m_catalog->importCatalog());
         QCOMPARE(AppDb::instance().products().first().currency, "XAF");
     }
 
@@ -758,7 +759,7 @@ private slots:
 
         SyncService unreachable(&network, LocalHttpServer::closedPort());
         m_catalog->setSyncService(&unreachable);
-        QCoro::waitFor(m_catalog->syncCatalog());
+        test::await(m_catalog->syncCatalog());
         QCOMPARE(m_ui->toasts.last(), noConnection);
         QCOMPARE(names(), QStringList {"Câble 3G2,5"});
         QVERIFY(!m_catalog->isSyncing());
@@ -782,14 +783,14 @@ private slots:
         QTRY_COMPARE(m_catalog->categories(), defaultCategories());
         QVERIFY(m_catalog->statusLine().contains("pas encore téléchargé"));
 
-        QCOMPARE(QCoro::waitFor(atStartUp.syncCatalogFile()),
+        QCOMPARE(test::await(atStartUp.syncCatalogFile()),
                  "Catalogue ZELMAQ mis à jour : 1 produit.");
         QCOMPARE(m_catalog->statusLine(), "Catalogue ZELMAQ mis à jour le 05/03/2026 à 10:00");
         QCOMPARE(names(), QStringList {"Gouttière"});
         QTRY_VERIFY(m_catalog->categories().contains("Zinguerie"));
 
         QSignalSpy reloaded(m_catalog->products(), &QAbstractItemModel::modelReset);
-        QCOMPARE(QCoro::waitFor(atStartUp.syncCatalogFile()),
+        QCOMPARE(test::await(atStartUp.syncCatalogFile()),
                  "Le catalogue ZELMAQ est déjà à jour.");
         QCOMPARE(reloaded.size(), 0);
         QVERIFY(m_ui->toasts.isEmpty());
@@ -808,10 +809,10 @@ private slots:
         QTRY_VERIFY(SyncService::isRunning());
         QVERIFY(!m_catalog->isSyncing());
         m_catalog->setSyncService(&atStartUp);
-        QCoro::waitFor(m_catalog->syncCatalog());
+        test::await(m_catalog->syncCatalog());
         QCOMPARE(m_ui->toasts, QStringList {"Mise à jour déjà en cours."});
         QVERIFY(!m_catalog->isSyncing());
-        QCoro::waitFor(running);
+        test::await(running);
     }
 
     // The page left while its download runs: the download ends as usual,
@@ -824,7 +825,7 @@ private slots:
         QCoro::Task<> download = m_catalog->syncCatalog();
         QVERIFY(SyncService::isRunning());
         m_catalog.reset();
-        QCoro::waitFor(download);
+        test::await(download);
         QVERIFY(!SyncService::isRunning());
         QVERIFY(m_ui->toasts.isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "client_list_model.h"
 #include "client_row.h"
 #include "clients_screen.h"
@@ -8,7 +9,6 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
-#include <qcorotask.h>
 
 #include <memory>
 
@@ -337,9 +337,9 @@ private slots:
         m_ui->openAnswers["ClientDialog"] << QVariant(typed("Awa Traoré SARL", "0700"));
         m_ui->confirmAnswers << true;
         if (deleting)
-            QCoro::waitFor(m_list->remove(m_list->clients()->clientAt(row)));
+            test::await(m_list->remove(m_list->clients()->clientAt(row)));
         else
-            QCoro::waitFor(m_list->edit(row < 0 ? Client() : m_list->clients()->clientAt(row)));
+            test::await(m_list->edit(row < 0 ? Client() : m_list->clients()->clientAt(row)));
 
         QCOMPARE(m_ui->toasts, QStringList {"le fichier est en lecture seule"});
         QCOMPARE(column(ClientNameRole), QStringList {"Awa Traoré"});

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "database_section.h"
 #include "db.h"
 #include "fake_ui.h"
@@ -9,7 +10,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <qcorotask.h>
 
 #include <memory>
 
@@ -138,7 +138,7 @@ private slots:
         typeServer(*controller,
                    {QStringLiteral("127.0.0.1"), 1, QStringLiteral("velmor"),
                     QStringLiteral("marie"), QStringLiteral("x"), QStringLiteral("disable")});
-        QCoro::waitFor(controller->testConnection());
+        test::await(controller->testConnection());
         QVERIFY2(controller->statusText().startsWith(QStringLiteral("Connexion impossible : ")),
                  qPrintable(controller->statusText()));
         QVERIFY(controller->statusFailed());
@@ -148,7 +148,7 @@ private slots:
         if (!server)
             QSKIP("No test server: set VELMOR_TEST_SERVER (test.sh starts one).");
         typeServer(*controller, *server);
-        QCoro::waitFor(controller->testConnection());
+        test::await(controller->testConnection());
         QVERIFY2(
             controller->statusText().startsWith(QStringLiteral("Connexion réussie : PostgreSQL 1")),
             qPrintable(controller->statusText()));
@@ -166,7 +166,7 @@ private slots:
         typeServer(*controller, server->server);
         QSignalSpy progress(controller.get(), &DatabaseSectionController::copyProgressChanged);
         m_ui->confirmAnswers << true;
-        QCoro::waitFor(controller->copyToServer());
+        test::await(controller->copyToServer());
         QVERIFY2(controller->statusText().startsWith(QStringLiteral("Copie terminée : ")),
                  qPrintable(controller->statusText()));
         QVERIFY(progress.size() >= 2);
@@ -175,7 +175,7 @@ private slots:
 
         // A second copy finds the data there and copies nothing.
         m_ui->confirmAnswers << true;
-        QCoro::waitFor(controller->copyToServer());
+        test::await(controller->copyToServer());
         QVERIFY2(controller->statusText().contains(QStringLiteral("contient déjà des données")),
                  qPrintable(controller->statusText()));
         QVERIFY(controller->statusFailed());

@@ -3,7 +3,7 @@
 #include "invoice_db.h"
 #include "quote_fixtures.h"
 #include "settings.h"
-#include "temp_store.h"
+#include "store_test_case.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <memory>
 
 using namespace velmor;
 using namespace velmor::test;
@@ -107,29 +106,17 @@ QStringList numbersOf(const QString &table)
 
 // Invoices made from quotes, issued, paid and credited, as the store keeps
 // them: amounts to the cent, derived statuses, gapless numbers, refusals.
-class TestInvoiceDb : public QObject
+class TestInvoiceDb : public velmor::test::StoreTestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<TempStore> m_store;
+public:
+    TestInvoiceDb()
+        : StoreTestCase(pinnedNow)
+    {
+    }
 
 private slots:
-    void initTestCase_data() { addStoreEngines(); }
-
-    void init()
-    {
-        VELMOR_FETCH_ENGINE(engine);
-        Clock::setNowForTesting(pinnedNow);
-        m_store = std::make_unique<TempStore>(engine);
-    }
-
-    void cleanup()
-    {
-        m_store.reset();
-        Clock::setNowForTesting(std::nullopt);
-    }
-
     void amountsFollowTheTotalsRule_data()
     {
         QTest::addColumn<QString>("currency");
@@ -395,14 +382,14 @@ private slots:
         for (const QString &table : {"invoice_lines", "credit_notes", "payments", "number_counters",
                                      "invoices", "added_tables", "record_revisions"})
             db.execute(QStringLiteral("DROP TABLE ") + table);
-        db.initAt(m_store->address());
+        db.initAt(store().address());
 
         QCOMPARE(db.dialect().schemaVersion(db), AppDb::schemaVersion);
         QCOMPARE(TempStore::scalar("SELECT version FROM added_tables").toInt(),
                  AppDb::addedTablesVersion);
         QCOMPARE(issued(InvoiceDb::draftFrom(quote, InvoiceKind::whole)).body.number,
                  QStringLiteral("FAC-2026-0001"));
-        db.initAt(m_store->address());
+        db.initAt(store().address());
         QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM added_tables").toInt(), 1);
         QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM invoices").toInt(), 1);
     }
@@ -411,7 +398,7 @@ private slots:
     // and gains the indexes of what is owed in place of the plain ones.
     void aFileWithTheFirstInvoiceTablesGainsTheirIndexes()
     {
-        if (m_store->address().isServer())
+        if (store().address().isServer())
             QSKIP("Only files were written with the first invoice tables.");
         AppDb &db = AppDb::instance();
         const Invoice invoice
@@ -426,7 +413,7 @@ private slots:
             QStringLiteral("CREATE INDEX idx_credit_notes_invoice ON credit_notes(invoice_id)"));
         db.execute(QStringLiteral("DROP TABLE record_revisions"));
         db.execute(QStringLiteral("UPDATE added_tables SET version = 1"));
-        db.initAt(m_store->address());
+        db.initAt(store().address());
 
         QCOMPARE(TempStore::scalar("SELECT version FROM added_tables").toInt(),
                  AppDb::addedTablesVersion);
@@ -449,17 +436,17 @@ private slots:
         AppDb::instance().close();
         for (int attempt = 0; attempt < 4; ++attempt) {
             QProcess process;
-            const StoreAddress store = m_store->address();
+            const StoreAddress address = store().address();
             process.start(QCoreApplication::applicationFilePath(),
                           {QStringLiteral("--child"),
-                           store.isServer() ? store.server.toUrl() : m_store->folder()});
+                           address.isServer() ? address.server.toUrl() : store().folder()});
             QVERIFY(process.waitForStarted());
             QVERIFY(process.waitForReadyRead(10'000));
             QTest::qSleep(int(QRandomGenerator::global()->bounded(50, 400)));
             process.kill();
             QVERIFY(process.waitForFinished());
         }
-        AppDb::instance().initAt(m_store->address());
+        AppDb::instance().initAt(store().address());
         for (const auto &[table, prefix] :
              {std::pair {QStringLiteral("invoices"), QStringLiteral("FAC-2026-")},
               std::pair {QStringLiteral("credit_notes"), QStringLiteral("AV-2026-")}}) {

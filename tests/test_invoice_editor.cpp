@@ -1,3 +1,4 @@
+#include "await.h"
 #include "clock.h"
 #include "db.h"
 #include "fake_ui.h"
@@ -13,7 +14,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <qcorotask.h>
 
 #include <memory>
 
@@ -73,14 +73,14 @@ class TestInvoiceEditor : public QObject
     {
         auto editor = editorOnDraft();
         m_ui->confirmAnswers.enqueue(true);
-        QCoro::waitFor(editor->issue());
+        test::await(editor->issue());
         return editor;
     }
 
     void pay(InvoiceEditController &editor, double amount)
     {
         m_ui->openAnswers["PaymentDialog"].enqueue(QVariant::fromValue(paymentOf(editor, amount)));
-        QCoro::waitFor(editor.addPayment());
+        test::await(editor.addPayment());
     }
 
 private slots:
@@ -144,13 +144,13 @@ private slots:
         auto editor = editorOnDraft();
 
         m_ui->confirmAnswers.enqueue(false);
-        QCoro::waitFor(editor->issue());
+        test::await(editor->issue());
         QVERIFY(editor->isDraft());
         QVERIFY(m_ui->confirmations.last().contains(QStringLiteral("ne pourra plus être modifiée")));
         QCOMPARE(m_ui->confirmButtons.last(), QStringLiteral("Émettre"));
 
         m_ui->confirmAnswers.enqueue(true);
-        QCoro::waitFor(editor->issue());
+        test::await(editor->issue());
         QVERIFY(!editor->isDraft());
         QCOMPARE(editor->number(), QStringLiteral("FAC-2026-0001"));
         QCOMPARE(editor->invoice().dueDate, dueDate);
@@ -166,7 +166,7 @@ private slots:
         auto editor = editorOnIssued();
         QVERIFY(editor->canPay());
         m_ui->openAnswers["PaymentDialog"].enqueue(QVariant());
-        QCoro::waitFor(editor->addPayment());
+        test::await(editor->addPayment());
         const QVariantMap offered = m_ui->opened.last().properties;
         QCOMPARE(offered.value("payment").value<Payment>().amount, 1160.0);
         QCOMPARE(offered.value("currency").toString(), QStringLiteral("USD"));
@@ -186,12 +186,12 @@ private slots:
         QVERIFY(!refusal.startsWith(QStringLiteral("Paiement de")));
 
         m_ui->confirmAnswers.enqueue(false);
-        QCoro::waitFor(editor->deletePayment(2));
+        test::await(editor->deletePayment(2));
         QCOMPARE(editor->paymentList().size(), 3);
         QCOMPARE(m_ui->confirmations.last(),
                  QStringLiteral("Supprimer le paiement de 160,00 USD du 05/03/2026 ?"));
         m_ui->confirmAnswers.enqueue(true);
-        QCoro::waitFor(editor->deletePayment(2));
+        test::await(editor->deletePayment(2));
         QCOMPARE(editor->paymentList().size(), 2);
         QCOMPARE(editor->account().remaining(), 160.0);
     }
@@ -202,7 +202,7 @@ private slots:
         auto editor = editorOnIssued();
         m_ui->openAnswers["CreditNoteDialog"].enqueue(
             QVariantMap {{"amount", 160.0}, {"reason", QStringLiteral("Remise accordée")}});
-        QCoro::waitFor(editor->addCreditNote());
+        test::await(editor->addCreditNote());
         QCOMPARE(m_ui->opened.last().properties.value("amount").toString(), QStringLiteral("1160,00"));
         QCOMPARE(editor->creditNoteList().size(), 1);
         QCOMPARE(editor->creditNoteList().first().number, QStringLiteral("AV-2026-0001"));
@@ -226,11 +226,11 @@ private slots:
         pay(*editor, 500);
         m_ui->openAnswers["CreditNoteDialog"].enqueue(
             QVariantMap {{"amount", 60.0}, {"reason", QStringLiteral("Remise accordée")}});
-        QCoro::waitFor(editor->addCreditNote());
+        test::await(editor->addCreditNote());
 
-        QCoro::waitFor(editor->showInvoice(false));
-        QCoro::waitFor(editor->showReceipt(0));
-        QCoro::waitFor(editor->showCreditNote(0));
+        test::await(editor->showInvoice(false));
+        test::await(editor->showReceipt(0));
+        test::await(editor->showCreditNote(0));
 
         QCOMPARE(m_ui->previews.size(), 3);
         QCOMPARE(m_ui->previews[0].title, QStringLiteral("Facture"));
@@ -249,7 +249,7 @@ private slots:
         const qint64 id = *editor->invoice().id;
         QSignalSpy closed(editor.get(), &InvoiceEditController::closeRequested);
         m_ui->confirmAnswers.enqueue(true);
-        QCoro::waitFor(editor->deleteDraft());
+        test::await(editor->deleteDraft());
         QCOMPARE(closed.count(), 1);
         QVERIFY(!InvoiceDb::instance().invoice(id));
     }
@@ -314,7 +314,7 @@ private slots:
         m_ui->chooseAnswers.enqueue(0);
         m_ui->openAnswers["DepositDialog"].enqueue(
             QVariantMap {{"mode", QStringLiteral("percent")}, {"value", 30.0}});
-        QCoro::waitFor(quoteEditor.invoice());
+        test::await(quoteEditor.invoice());
         QVERIFY(!quoteEditor.isDirty());
         QCOMPARE(m_ui->sheets.last().size(), 2);
         QCOMPARE(m_ui->sheets.last().at(1).label, QStringLiteral("Facture"));
@@ -327,7 +327,7 @@ private slots:
 
         InvoiceDb::instance().issue(id, 30);
         m_ui->chooseAnswers.enqueue(std::nullopt);
-        QCoro::waitFor(quoteEditor.invoice());
+        test::await(quoteEditor.invoice());
         QCOMPARE(m_ui->sheets.last().size(), 2);
         QCOMPARE(m_ui->sheets.last().at(1).label, QStringLiteral("Facture de solde"));
     }

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "clock.h"
 #include "db.h"
 #include "fake_ui.h"
@@ -282,7 +283,7 @@ private slots:
         m_ui->chooseAnswers << 2; // Cette année
         m_ui->savePathAnswers << path;
 
-        QCoro::waitFor(m_list->exportForAccountant());
+        test::await(m_list->exportForAccountant());
 
         QCOMPARE(m_ui->sheets.size(), 1);
         QCOMPARE(m_ui->sheets[0].size(), 4);
@@ -298,7 +299,7 @@ private slots:
 
         // Dismissed: nothing asked further, nothing written.
         m_ui->chooseAnswers << std::nullopt;
-        QCoro::waitFor(m_list->exportForAccountant());
+        test::await(m_list->exportForAccountant());
         QCOMPARE(m_ui->suggestedNames.size(), 1);
         QCOMPARE(m_ui->toasts.size(), 1);
     }
@@ -308,7 +309,7 @@ private slots:
         storedInvoiceMix(42);
         m_list->reload();
         m_ui->edit = [&] { m_list.reset(); };
-        QCoro::waitFor(m_list->open());
+        test::await(m_list->open());
         QVERIFY(!m_list);
     }
 };

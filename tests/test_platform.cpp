@@ -1,3 +1,4 @@
+#include "await.h"
 #include "document_printer.h"
 #include "file_dialog.h"
 #include "file_picker.h"
@@ -234,7 +235,7 @@ private slots:
         services.files = std::make_unique<FixedPicker>(
             QList<PickedFile> {{"reçu.bmp", encoded(twoColours(false), "bmp")}});
         QmlUi ui(std::move(services));
-        const QList<PickedFile> files = QCoro::waitFor(ui.pickFiles(FileFilter {{}, true}, true));
+        const QList<PickedFile> files = test::await(ui.pickFiles(FileFilter {{}, true}, true));
         QCOMPARE(files.size(), 1);
         QCOMPARE(files[0].name, "reçu.jpg");
         QCOMPARE(QImage::fromData(files[0].bytes, "JPEG").size(), QSize(40, 30));
@@ -246,7 +247,7 @@ private slots:
         QStringList toasts;
         connect(&brokenUi, &QmlUi::toastRequested, this,
                 [&](const QString &text) { toasts << text; });
-        QVERIFY(QCoro::waitFor(brokenUi.pickFiles(FileFilter {{}, true}, false)).isEmpty());
+        QVERIFY(test::await(brokenUi.pickFiles(FileFilter {{}, true}, false)).isEmpty());
         QCOMPARE(toasts, QStringList {"« reçu.webp » n’est pas une image lisible."});
     }
 
@@ -269,21 +270,21 @@ private slots:
         shownFileDialog()->selectFile(rates);
         // The dialog's own check of the choice, as its button runs it.
         static_cast<QDialog *>(shownFileDialog())->accept();
-        QCOMPARE(QCoro::waitFor(std::move(opened)), rates);
+        QCOMPARE(test::await(std::move(opened)), rates);
 
         QCoro::Task<QString> saved = picker.pickSavePath("copie.db", FileFilter {{"db"}, false});
         QTRY_VERIFY(shownFileDialog());
         QCOMPARE(shownFileDialog()->directory().absolutePath(),
                  QDir(elsewhere.path()).absolutePath());
         shownFileDialog()->reject();
-        QCOMPARE(QCoro::waitFor(std::move(saved)), QString());
+        QCOMPARE(test::await(std::move(saved)), QString());
 
         QCoro::Task<QString> again = picker.pickPath(FileFilter {{"csv"}, false});
         QTRY_VERIFY(shownFileDialog());
         QCOMPARE(shownFileDialog()->directory().absolutePath(),
                  QDir(elsewhere.path()).absolutePath());
         shownFileDialog()->reject();
-        QCoro::waitFor(std::move(again));
+        test::await(std::move(again));
     }
 
     void pickedFilesCarryNameAndBytes()
@@ -321,14 +322,14 @@ private slots:
         const QString folder = QDir(temporary.path()).filePath(QStringLiteral("Velmor"));
 
         const QString said
-            = QCoro::waitFor(sharer.share("%PDF-1", QStringLiteral("Devis_DEV-1.pdf")));
+            = test::await(sharer.share("%PDF-1", QStringLiteral("Devis_DEV-1.pdf")));
         const QString path = QDir(folder).filePath(QStringLiteral("Devis_DEV-1.pdf"));
         QCOMPARE(readFile(path), QByteArray("%PDF-1"));
         QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
         QCOMPARE(links.opened, QList<QUrl> {QUrl::fromLocalFile(folder)});
 
         // Sharing the same name again replaces the file.
-        QCoro::waitFor(sharer.share("%PDF-2", QStringLiteral("Devis_DEV-1.pdf")));
+        test::await(sharer.share("%PDF-2", QStringLiteral("Devis_DEV-1.pdf")));
         QCOMPARE(readFile(path), QByteArray("%PDF-2"));
     }
 
@@ -362,9 +363,9 @@ private slots:
     {
         QmlUi ui(PlatformServices {});
         QCOMPARE(
-            QCoro::waitFor(ui.confirm(QStringLiteral("Supprimer ?"), QStringLiteral("Supprimer"))),
+            test::await(ui.confirm(QStringLiteral("Supprimer ?"), QStringLiteral("Supprimer"))),
             false);
-        QCOMPARE(QCoro::waitFor(ui.choose({{QStringLiteral("Un"), {}}}, {})), std::nullopt);
+        QCOMPARE(test::await(ui.choose({{QStringLiteral("Un"), {}}}, {})), std::nullopt);
     }
 
     // Every screen that asks for files gets nothing and the person the reason.
@@ -376,7 +377,7 @@ private slots:
         QStringList toasts;
         connect(&ui, &QmlUi::toastRequested, this, [&](const QString &text) { toasts << text; });
 
-        QVERIFY(QCoro::waitFor(ui.pickFiles(FileFilter {{}, true}, true)).isEmpty());
+        QVERIFY(test::await(ui.pickFiles(FileFilter {{}, true}, true)).isEmpty());
         QCOMPARE(toasts, QStringList {"Impossible de lire « reçu.jpg » : Permission refusée"});
     }
 
@@ -393,7 +394,7 @@ private slots:
         QStringList toasts;
         connect(&ui, &QmlUi::toastRequested, this, [&](const QString &text) { toasts << text; });
 
-        QCoro::waitFor(ui.share("%PDF", QStringLiteral("Bon.pdf")));
+        test::await(ui.share("%PDF", QStringLiteral("Bon.pdf")));
         QCOMPARE(toasts.size(), 1);
         QVERIFY(toasts[0].startsWith(QStringLiteral("Fichier enregistré : ")));
         QVERIFY(toasts[0].endsWith(QStringLiteral("Bon.pdf")));

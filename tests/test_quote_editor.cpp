@@ -1,3 +1,4 @@
+#include "await.h"
 #include "client_picker.h"
 #include "db.h"
 #include "fake_ui.h"
@@ -451,7 +452,7 @@ private slots:
         AppDb::instance().saveClient(alain);
         auto controller = editor();
         m_ui->openAnswers["ClientPickerSheet"] << QVariant();
-        QCoro::waitFor(controller->pickClient());
+        test::await(controller->pickClient());
         QCOMPARE(m_ui->opened.size(), 1);
         QCOMPARE(m_ui->opened[0].component, "ClientPickerSheet");
         const auto given = m_ui->opened[0].properties["clients"].value<QList<Client>>();
@@ -470,7 +471,7 @@ private slots:
         QVERIFY(!picker.clientAt(0).isValid());
         picker.setSearch("");
         m_ui->openAnswers["ClientPickerSheet"] << picker.clientAt(1);
-        QCoro::waitFor(controller->pickClient());
+        test::await(controller->pickClient());
         QCOMPARE(controller->quote().clientId, bruno.id);
         QCOMPARE(controller->clientText(), "Bruno Kasa · 07 22");
         QCOMPARE(AppDb::instance().clients().size(), 2);
@@ -493,7 +494,7 @@ private slots:
         QCOMPARE(client.isValid(), used);
         auto controller = editor();
         m_ui->openAnswers["ClientPickerSheet"] << client;
-        QCoro::waitFor(controller->pickClient());
+        test::await(controller->pickClient());
         const QList<Client> clients = AppDb::instance().clients();
         QCOMPARE(clients.size(), used ? 1 : 0);
         QCOMPARE(controller->quote().clientName, used ? "Awa Traoré" : "");
@@ -514,7 +515,7 @@ private slots:
         AppDb::instance().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON clients "
                                   "BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
         m_ui->openAnswers["ClientPickerSheet"] << picker.newClient("Awa Traoré", "", "", "");
-        QCoro::waitFor(controller->pickClient());
+        test::await(controller->pickClient());
         QCOMPARE(m_ui->toasts, QStringList {"disque plein"});
         QCOMPARE(controller->quote().clientName, "");
         QVERIFY(!controller->quote().clientId);
@@ -526,14 +527,14 @@ private slots:
     {
         auto controller = editor();
         m_ui->chooseAnswers << 2;
-        QCOMPARE(QCoro::waitFor(controller->pickDocType("Titre")), DocType::purchaseOrder);
+        QCOMPARE(test::await(controller->pickDocType("Titre")), DocType::purchaseOrder);
         QCOMPARE(m_ui->sheets.size(), 1);
         QStringList labels;
         for (const SheetOption &option : m_ui->sheets[0])
             labels << option.label;
         QCOMPARE(labels,
                  QStringList({"Devis", "Facture proforma", "Bon de commande", "Bon de livraison"}));
-        QCOMPARE(QCoro::waitFor(controller->pickDocType("Titre")), std::nullopt);
+        QCOMPARE(test::await(controller->pickDocType("Titre")), std::nullopt);
     }
 
     void previewSavesFirst()
@@ -541,7 +542,7 @@ private slots:
         auto controller = editorOn({line("Prise", 2, 5)});
         controller->setSubject("Aperçu");
         m_ui->chooseAnswers << 1;
-        QCoro::waitFor(controller->preview());
+        test::await(controller->preview());
         QCOMPARE(m_ui->previews.size(), 1);
         const FakeUi::Document &document = m_ui->previews[0];
         QCOMPARE(document.title, "Facture proforma PF-DEV-2026-0100");
@@ -555,8 +556,8 @@ private slots:
     void nothingHappensWithoutADocumentType()
     {
         auto controller = editor();
-        QCoro::waitFor(controller->preview());
-        QCoro::waitFor(controller->share());
+        test::await(controller->preview());
+        test::await(controller->share());
         QVERIFY(m_ui->previews.isEmpty());
         QVERIFY(m_ui->shares.isEmpty());
         QVERIFY(AppDb::instance().quotes().isEmpty());
@@ -584,7 +585,7 @@ private slots:
         auto controller = editor();
         controller->setStatusIndex(status);
         m_ui->chooseAnswers << type;
-        QCoro::waitFor(controller->share());
+        test::await(controller->share());
         QCOMPARE(m_ui->shares.size(), 1);
         const FakeUi::Document &shared = m_ui->shares[0];
         QVERIFY(shared.bytes.startsWith("%PDF"));
@@ -602,7 +603,7 @@ private slots:
         auto controller = editor();
         m_ui->shareError = "Le partage a échoué.";
         m_ui->chooseAnswers << 0;
-        QCoro::waitFor(controller->share());
+        test::await(controller->share());
         QCOMPARE(m_ui->toasts, QStringList {"Le partage a échoué."});
         QCOMPARE(controller->quote().status, QuoteStatus::draft);
         QCOMPARE(stored(*controller->quote().id).status, QuoteStatus::draft);
@@ -617,7 +618,7 @@ private slots:
         m_dirs->setDocuments(blocker.fileName());
         auto controller = editor();
         m_ui->chooseAnswers << 0;
-        QCoro::waitFor(controller->share());
+        test::await(controller->share());
         QCOMPARE(m_ui->toasts.size(), 1);
         QVERIFY(!m_ui->toasts[0].isEmpty());
         QVERIFY(m_ui->shares.isEmpty());
@@ -660,7 +661,7 @@ private slots:
                                                  : controller->clientSign();
         controller.reset();
         ui.closePages();
-        QCoro::waitFor(std::move(task));
+        test::await(std::move(task));
         QVERIFY(ui.toasts.isEmpty());
         const auto quotes = AppDb::instance().quotes();
         QCOMPARE(quotes.size(), storedQuotes);
@@ -778,7 +779,7 @@ private slots:
         QCOMPARE(m_ui->toasts, QStringList({message, message}));
         QVERIFY(closed.isEmpty());
         QCOMPARE(stored(*controller->quote().id).items.at(1).qty, 10.0);
-        QCoro::waitFor(controller->changeCurrency("EUR"));
+        test::await(controller->changeCurrency("EUR"));
         QCOMPARE(controller->quote().currency, "USD");
         QCOMPARE(controller->quote().items.at(0).unitPrice, 5.0);
 
@@ -990,7 +991,7 @@ private slots:
         picker.toggle(1); // "Prise" comes after "Câble" in the list
         picker.toggle(0);
         m_ui->openAnswers["ProductPickerSheet"] << picker.result();
-        QCoro::waitFor(controller->addFromCatalog());
+        test::await(controller->addFromCatalog());
 
         QCOMPARE(m_ui->opened[0].component, "ProductPickerSheet");
         const QList<QuoteItem> &items = controller->quote().items;
@@ -1013,7 +1014,7 @@ private slots:
         picker.toggle(0);
         picker.toggle(1);
         m_ui->openAnswers["ProductPickerSheet"] << picker.result();
-        QCoro::waitFor(controller->addFromCatalog());
+        test::await(controller->addFromCatalog());
         QCOMPARE(controller->lines()->rowCount(), 2);
         QCOMPARE(field(*controller, 0, QuoteLinesModel::DesignationRole), "Câble");
         QCOMPARE(field(*controller, 1, QuoteLinesModel::DesignationRole), "Prise (P1)");
@@ -1024,9 +1025,9 @@ private slots:
     void aDismissedPickerChangesNothing()
     {
         auto controller = editorOn({line("Prise", 2, 5)});
-        QCoro::waitFor(controller->addFromCatalog());
+        test::await(controller->addFromCatalog());
         m_ui->openAnswers["ProductPickerSheet"] << QVariant::fromValue(QList<Product>());
-        QCoro::waitFor(controller->addFromCatalog());
+        test::await(controller->addFromCatalog());
         QCOMPARE(controller->quote().items.size(), 1);
         QVERIFY(!controller->isDirty());
     }
@@ -1227,7 +1228,7 @@ private slots:
         auto controller = editor(quote.id);
         if (answer >= 0)
             m_ui->confirmAnswers << bool(answer);
-        QCoro::waitFor(controller->changeCurrency(code));
+        test::await(controller->changeCurrency(code));
 
         if (answer >= 0) {
             const QString from = quote.currency;
@@ -1260,7 +1261,7 @@ private slots:
         AppDb::instance().saveQuote(quote);
         auto controller = editor(quote.id);
         m_ui->confirmAnswers << true;
-        QCoro::waitFor(controller->changeCurrency("USD"));
+        test::await(controller->changeCurrency("USD"));
         QCOMPARE(controller->totals()->laborValue(), "33,3333");
         QCOMPARE(controller->quote().laborValue, 33.3333);
         QCOMPARE(controller->totals()->labor(), "33,33 USD");
@@ -1277,7 +1278,7 @@ private slots:
         QCOMPARE(controller->currencyIndex(), 2);
 
         m_ui->openAnswers["OtherCurrencyDialog"] << QVariant("fcfa ");
-        QCoro::waitFor(controller->otherCurrency());
+        test::await(controller->otherCurrency());
         QCOMPARE(m_ui->opened.last().component, "OtherCurrencyDialog");
         QCOMPARE(controller->currency(), "FCFA");
         QCOMPARE(controller->currencyOptions().size(), 36);
@@ -1287,9 +1288,9 @@ private slots:
         controller->currencyChosen(35);
         QCOMPARE(controller->currency(), "FCFA");
 
-        QCoro::waitFor(controller->otherCurrency()); // dismissed
+        test::await(controller->otherCurrency()); // dismissed
         m_ui->openAnswers["OtherCurrencyDialog"] << QVariant("  ");
-        QCoro::waitFor(controller->otherCurrency());
+        test::await(controller->otherCurrency());
         QCOMPARE(controller->currency(), "FCFA");
         controller->leave();
         QCOMPARE(stored(*controller->quote().id).currency, "FCFA");

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "db.h"
 #include "fake_ui.h"
 #include "models_site.h"
@@ -7,7 +8,6 @@
 #include "site_db.h"
 
 #include <QTest>
-#include <qcorotask.h>
 
 #include <memory>
 
@@ -112,7 +112,7 @@ private slots:
         auto editor = editorOn(quote);
         QCOMPARE(editor->quote().total(), budget);
 
-        QCoro::waitFor(editor->createSite());
+        test::await(editor->createSite());
 
         const QList<Site> sites = SiteDb::instance().sites();
         QCOMPARE(sites.size(), 1);
@@ -144,8 +144,8 @@ private slots:
         auto editor = editorOn(quote);
         editor->setSubject(QStringLiteral("Tableau électrique"));
 
-        QCoro::waitFor(editor->createSite());
-        QCoro::waitFor(editor->createSite());
+        test::await(editor->createSite());
+        test::await(editor->createSite());
 
         const Quote after = stored(*quote.id);
         QCOMPARE(after.status, QuoteStatus::accepted);
@@ -166,7 +166,7 @@ private slots:
         auto editor = editorOn(quote);
         AppDb::instance().execute(QStringLiteral("DROP TABLE sites"));
 
-        QCoro::waitFor(editor->createSite());
+        test::await(editor->createSite());
 
         QCOMPARE(m_ui->toasts.size(), 1);
         QVERIFY2(m_ui->toasts.first().contains("sites"), qPrintable(m_ui->toasts.first()));
@@ -186,8 +186,8 @@ private slots:
             QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON quotes "
                            "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
 
-        QCoro::waitFor(editor->createSite());
-        QCoro::waitFor(editor->clientSign());
+        test::await(editor->createSite());
+        test::await(editor->clientSign());
 
         QCOMPARE(m_ui->toasts, QStringList(2, QStringLiteral("disque plein")));
         QCOMPARE(SiteDb::instance().sites().size(), 0);
@@ -232,7 +232,7 @@ private slots:
                makerLine(QStringLiteral("Câble solaire 6mm² 'rouge'"), 1.5, QStringLiteral("m"))};
         auto editor = editorOn(quote);
 
-        QCoro::waitFor(editor->orderFromMaker());
+        test::await(editor->orderFromMaker());
 
         QCOMPARE(m_ui->links.size(), 1);
         QCOMPARE(QString::fromLatin1(m_ui->links.first().toEncoded()), link);
@@ -264,7 +264,7 @@ private slots:
         auto editor = editorOn(quote);
         m_ui->linkAnswer = linkTaken;
 
-        QCoro::waitFor(editor->orderFromMaker());
+        test::await(editor->orderFromMaker());
 
         QCOMPARE(m_ui->links.size(), links);
         QCOMPARE(m_ui->toasts, QStringList {toast});
@@ -281,9 +281,9 @@ private slots:
         const QByteArray second("\x89PNG second");
         m_ui->openAnswers["SignatureScreen"] << first << second << QVariant();
 
-        QCoro::waitFor(editor->clientSign());
-        QCoro::waitFor(editor->clientSign());
-        QCoro::waitFor(editor->clientSign());
+        test::await(editor->clientSign());
+        test::await(editor->clientSign());
+        test::await(editor->clientSign());
 
         QCOMPARE(m_ui->opened.size(), 3);
         QCOMPARE(m_ui->opened.first().properties,

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "db.h"
 #include "fake_ui.h"
 #include "quote_edit_screen.h"
@@ -168,7 +169,7 @@ private slots:
         m_list->setSearch("");
         m_ui->chooseAnswers << 1;
         m_ui->confirmAnswers << true;
-        QCoro::waitFor(m_list->actions(0));
+        test::await(m_list->actions(0));
         while (quotes->canFetchMore({}))
             quotes->fetchMore({});
         QCOMPARE(numbersShown(), storedNumbers());
@@ -218,7 +219,7 @@ private slots:
     void aNewQuoteLeftAtOnceAddsARow()
     {
         m_list->reload();
-        QCoro::waitFor(m_list->open());
+        test::await(m_list->open());
         QCOMPARE(m_ui->opened.size(), 1);
         QCOMPARE(m_ui->opened[0].component, "QuoteEditScreen");
         QVERIFY(m_ui->opened[0].properties.isEmpty());
@@ -243,7 +244,7 @@ private slots:
         AppDb::instance().saveQuote(source);
         m_list->reload();
         m_ui->chooseAnswers << 0;
-        QCoro::waitFor(m_list->actions(0));
+        test::await(m_list->actions(0));
 
         QCOMPARE(m_ui->sheets.size(), 1);
         QCOMPARE(m_ui->sheets[0].size(), 2);
@@ -261,7 +262,7 @@ private slots:
         m_list->reload();
         AppDb::instance().deleteQuote(*quote.id);
         m_ui->chooseAnswers << 0;
-        QCoro::waitFor(m_list->actions(0));
+        test::await(m_list->actions(0));
         QVERIFY(m_ui->opened.isEmpty());
     }
 
@@ -291,7 +292,7 @@ private slots:
         m_list->reload();
         m_ui->chooseAnswers << choice;
         m_ui->confirmAnswers << confirmed;
-        QCoro::waitFor(m_list->actions(0));
+        test::await(m_list->actions(0));
         QCOMPARE(m_ui->confirmations, questions);
         if (!questions.isEmpty())
             QCOMPARE(m_ui->confirmButtons, QStringList {"Supprimer"});
@@ -308,7 +309,7 @@ private slots:
         m_list->reload();
         m_ui->chooseAnswers << 1;
         m_ui->confirmAnswers << true;
-        QCoro::waitFor(m_list->actions(0));
+        test::await(m_list->actions(0));
         QCOMPARE(m_ui->toasts, QStringList {"suppression refusée"});
         QCOMPARE(column(QuoteListModel::TitleRole), QStringList {"DEV-2026-0001"});
     }

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "clock.h"
 #include "db.h"
 #include "fake_ui.h"
@@ -8,7 +9,6 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
-#include <qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -313,7 +313,7 @@ private slots:
             files << fileOf(sizes[i], char('a' + i));
         m_ui->fileAnswers << files;
 
-        QCoro::waitFor(editor->addPhoto());
+        test::await(editor->addPhoto());
 
         QCOMPARE(m_ui->toasts, toasts);
         QCOMPARE(m_ui->fileRequests.size(), dialogOpened ? 1 : 0);
@@ -332,7 +332,7 @@ private slots:
     void cancelledPhotoDialogChangesNothing()
     {
         auto editor = editorOn(newReport());
-        QCoro::waitFor(editor->addPhoto());
+        test::await(editor->addPhoto());
         QCOMPARE(m_ui->fileRequests.size(), 1);
         QVERIFY(!editor->isDirty());
         QVERIFY(m_ui->toasts.isEmpty());
@@ -375,7 +375,7 @@ private slots:
         SiteDb::instance().saveReport(report);
         auto editor = editorOn(report);
         m_ui->openAnswers["SignatureScreen"] << drawn;
-        QCoro::waitFor(editor->sign());
+        test::await(editor->sign());
         QCOMPARE(m_ui->opened.size(), 1);
         QCOMPARE(m_ui->opened[0].properties,
                  QVariantMap({{"title", QStringLiteral("Signature du client")}}));
@@ -508,7 +508,7 @@ private slots:
             editor->setReportTitle(QStringLiteral("Typed, then dropped"));
         m_ui->confirmAnswers << answers;
         QSignalSpy closed(editor.get(), &ReportEditController::closeRequested);
-        QCoro::waitFor(editor->deleteReport());
+        test::await(editor->deleteReport());
         QCOMPARE(m_ui->confirmations, questions);
         QCOMPARE(closed.size(), closes ? 1 : 0);
         QCOMPARE(editor->isDirty(), typed && !closes);
@@ -537,7 +537,7 @@ private slots:
         editor->setActions(QStringLiteral("Typed after the last save"));
         m_ui->confirmAnswers << yes;
         QSignalSpy closed(editor.get(), &ReportEditController::closeRequested);
-        QCoro::waitFor(editor->deleteReport());
+        test::await(editor->deleteReport());
         QCOMPARE(m_ui->confirmations, QStringList {question});
         QCOMPARE(m_ui->confirmButtons, QStringList {"Supprimer"});
         QCOMPARE(closed.size(), yes ? 1 : 0);
@@ -553,7 +553,7 @@ private slots:
         refuseReportChanges();
         m_ui->confirmAnswers << true;
         QSignalSpy closed(editor.get(), &ReportEditController::closeRequested);
-        QCoro::waitFor(editor->deleteReport());
+        test::await(editor->deleteReport());
         QCOMPARE(closed.size(), 0);
         QCOMPARE(m_ui->toasts, QStringList {"le fichier est en lecture seule"});
         QCOMPARE(storedReportCount(), 1);
@@ -588,7 +588,7 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(QString, title);
         auto editor = editorOn(newReport(type));
-        QCoro::waitFor(editor->pdf(use));
+        test::await(editor->pdf(use));
         QCOMPARE(storedReportCount(), 1);
         QVERIFY(!editor->isDirty());
         const QList<FakeUi::Document> &documents
@@ -622,7 +622,7 @@ private slots:
             refuseReportChanges();
         m_ui->shareError = shareError;
         editor->setTechnician(QStringLiteral("Patrick"));
-        QCoro::waitFor(editor->pdf(ReportEditController::DocumentUse::share));
+        test::await(editor->pdf(ReportEditController::DocumentUse::share));
         QCOMPARE(m_ui->toasts, QStringList {toast});
         QVERIFY(m_ui->shares.isEmpty());
         QCOMPARE(storedReportCount(), storeRefuses ? 0 : 1);
@@ -637,7 +637,7 @@ private slots:
         for (int i = 0; i < 400; ++i)
             text += QStringLiteral("Ligne %1 du constat.\n").arg(i);
         editor->setDescription(text);
-        QCoro::waitFor(editor->pdf(ReportEditController::DocumentUse::preview));
+        test::await(editor->pdf(ReportEditController::DocumentUse::preview));
         QCOMPARE(m_ui->toasts.size(), 1);
         QVERIFY(!m_ui->toasts[0].isEmpty());
         QVERIFY(m_ui->previews.isEmpty());

@@ -1,14 +1,13 @@
 #include "clock.h"
 #include "db.h"
 #include "settings.h"
-#include "temp_store.h"
+#include "store_test_case.h"
 
 #include <QTest>
 
 using namespace velmor;
-using velmor::test::addRefusal;
-using velmor::test::addStoreEngines;
 using velmor::test::TempStore;
+using velmor::test::addRefusal;
 
 namespace {
 
@@ -31,29 +30,16 @@ QString storedValue(const QString &key)
 
 } // namespace
 
-class TestSettings : public QObject
+class TestSettings : public velmor::test::StoreTestCase
 {
     Q_OBJECT
 
-    StoreEngine m_engine = StoreEngine::sqlite;
-
 private slots:
-    void initTestCase_data() { addStoreEngines(); }
-
-    void init()
-    {
-        VELMOR_FETCH_ENGINE(engine);
-        m_engine = engine;
-    }
-
-    void cleanup() { Clock::setNowForTesting(std::nullopt); }
-
     void firstStartSeedsInOrder()
     {
-        TempStore store(m_engine);
         // Seeded in one batch: the rows of the table are the defaults, in
         // order in a file (a server's table keeps no order of its rows).
-        const bool file = m_engine == StoreEngine::sqlite;
+        const bool file = engine() == StoreEngine::sqlite;
         Settings::Entries rows;
         for (const ColumnMap &row :
              AppDb::instance().query(QStringLiteral("SELECT key, value FROM settings ORDER BY ")
@@ -78,7 +64,6 @@ private slots:
 
     void reseedsWhenFirstRunMarkerIsGone()
     {
-        TempStore store(m_engine);
         settings().setMany({{"company_name", "Volta SARL"},
                             {"tax_percent", "18"},
                             {"quote_prefix", "Q"},
@@ -99,7 +84,6 @@ private slots:
 
     void loadReadsNullAsEmptyAndForgetsOldMemory()
     {
-        TempStore store(m_engine);
         settings().set("logo_b64", "AAAA");
         AppDb::instance().execute(
             QStringLiteral("UPDATE settings SET value = NULL WHERE key = 'company_name'"));
@@ -111,7 +95,6 @@ private slots:
 
     void setWritesThrough()
     {
-        TempStore store(m_engine);
         settings().set("company_name", "Volta");
         settings().set("company_name", "Volta SARL"); // replaces the row
         QCOMPARE(settings().get("company_name"), QStringLiteral("Volta SARL"));
@@ -125,7 +108,6 @@ private slots:
     // holds every entry, those after the refused one included.
     void setManyIsOneTransaction()
     {
-        TempStore store(m_engine);
         addRefusal(QStringLiteral("BEFORE INSERT ON settings"),
                    QStringLiteral("NEW.key = 'tax_label'"), QStringLiteral("non"));
         const Settings::Entries batch
@@ -166,7 +148,6 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, value);
-        TempStore store(m_engine);
         settings().set("tax_percent", text);
         QCOMPARE(settings().getNum("tax_percent", NumberField::percent), value);
         QCOMPARE(settings().getNum("absent_key"), 0.0);
@@ -209,7 +190,6 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(std::optional<double>, result);
-        TempStore store(m_engine);
         settings().setMany(rates);
         QCOMPARE(settings().convert(amount, from, to), result);
         // A stored rate that cannot be read is told apart from a missing one.
@@ -220,7 +200,6 @@ private slots:
 
     void quoteNumbersRestartEachYear()
     {
-        TempStore store(m_engine);
         settings().set("quote_counter_2025", "149");
         Clock::setNowForTesting(QDateTime(QDate(2025, 12, 31), QTime(23, 59)));
         QCOMPARE(settings().nextQuoteNumber(), QStringLiteral("DEV-2025-0150"));
@@ -251,7 +230,6 @@ private slots:
     {
         QFETCH(Settings::Entries, stored);
         QFETCH(QString, number);
-        TempStore store(m_engine);
         Clock::setNowForTesting(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         settings().setMany(stored);
         QCOMPARE(settings().nextQuoteNumber(), number);
@@ -259,7 +237,6 @@ private slots:
 
     void absentPrefixIsDev()
     {
-        TempStore store(m_engine);
         Clock::setNowForTesting(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         AppDb::instance().execute(
             QStringLiteral("DELETE FROM settings WHERE key = 'quote_prefix'"));

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "db.h"
 #include "fake_ui.h"
 #include "settings.h"
@@ -8,7 +9,6 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
-#include <qcorotask.h>
 
 #include <memory>
 
@@ -135,7 +135,7 @@ private slots:
         m_ui->fileAnswers.enqueue({PickedFile {"logo.png", bytes}});
         auto controller = page();
         QSignalSpy redrawn(controller.get(), &SettingsController::imagesChanged);
-        QCoro::waitFor(controller->pickImage("logo_b64"));
+        test::await(controller->pickImage("logo_b64"));
         QCOMPARE(m_ui->fileRequests.size(), 1);
         QVERIFY(m_ui->fileRequests.first().images);
         QCOMPARE(stored("logo_b64"), accepted ? QString::fromLatin1(bytes.toBase64()) : "b2xk");
@@ -147,7 +147,7 @@ private slots:
     void aCancelledPickChangesNothing()
     {
         auto controller = page();
-        QCoro::waitFor(controller->pickImage("stamp_b64"));
+        test::await(controller->pickImage("stamp_b64"));
         QCOMPARE(stored("logo_b64"), "b2xk");
         QCOMPARE(Settings::instance().get("stamp_b64", "absent"), "absent");
         QVERIFY(m_ui->toasts.isEmpty());
@@ -197,7 +197,7 @@ private slots:
         Settings::instance().set("signature_b64", "c2lnbg==");
         m_ui->openAnswers["SignatureScreen"].enqueue(drawn);
         auto controller = page();
-        QCoro::waitFor(controller->drawSignature());
+        test::await(controller->drawSignature());
         QCOMPARE(m_ui->opened.size(), 1);
         QCOMPARE(m_ui->opened.first().properties.value("title"), "Ma signature");
         QCOMPARE(stored("signature_b64"), signature);
@@ -369,7 +369,7 @@ private slots:
         refuseWritesOf("banner_b64");
         m_ui->fileAnswers.enqueue({PickedFile {"banniere.png", png()}});
         auto controller = page();
-        QCoro::waitFor(controller->pickImage("banner_b64"));
+        test::await(controller->pickImage("banner_b64"));
         QCOMPARE(m_ui->toasts.size(), 1);
         QVERIFY(m_ui->toasts.first().contains("écriture refusée"));
     }
@@ -394,7 +394,7 @@ private slots:
         m_ui->fileAnswers.enqueue({PickedFile {"logo.png", png()}});
         m_ui->openAnswers["SettingsLeaveDialog"].enqueue(answer);
         auto controller = page();
-        QCoro::waitFor(controller->pickImage("logo_b64"));
+        test::await(controller->pickImage("logo_b64"));
         controller->chooseCurrency(3);
         controller->edit("company_name", "Volta SARL");
         QCOMPARE(stored("logo_b64"), QString::fromLatin1(png().toBase64()));
@@ -402,7 +402,7 @@ private slots:
 
         QSignalSpy closed(controller.get(), &SettingsController::closeRequested);
         QSignalSpy saved(controller.get(), &SettingsController::saved);
-        QCoro::waitFor(controller->leave());
+        test::await(controller->leave());
         QCOMPARE(m_ui->opened.size(), 1);
         QCOMPARE(m_ui->opened.first().component, "SettingsLeaveDialog");
         QCOMPARE(closed.size(), closes ? 1 : 0);
@@ -418,7 +418,7 @@ private slots:
         controller->chooseCurrency(1);
         controller->edit("company_name", "Mon entreprise");
         QSignalSpy closed(controller.get(), &SettingsController::closeRequested);
-        QCoro::waitFor(controller->leave());
+        test::await(controller->leave());
         QCOMPARE(closed.size(), 1);
         QVERIFY(m_ui->opened.isEmpty());
     }
@@ -430,7 +430,7 @@ private slots:
         auto controller = page();
         controller->edit("company_name", "Volta SARL");
         QSignalSpy closed(controller.get(), &SettingsController::closeRequested);
-        QCoro::waitFor(controller->leave());
+        test::await(controller->leave());
         QCOMPARE(closed.size(), 0);
         QCOMPARE(m_ui->toasts.size(), 1);
     }

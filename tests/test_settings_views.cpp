@@ -1,4 +1,5 @@
 #include "app_window.h"
+#include "await.h"
 #include "backup_service.h"
 #include "db.h"
 #include "maker_contacts.h"
@@ -17,7 +18,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <qcorotask.h>
 
 #include <cmath>
 #include <functional>
@@ -275,7 +275,7 @@ private slots:
         shoot("settings-defaults");
         form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
         shoot("settings-rates");
-        QCoro::waitFor(backupService()->makeDailyCopyIfDue());
+        test::await(backupService()->makeDailyCopyIfDue());
         form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
         shoot("settings-backup");
         QVERIFY(QMetaObject::invokeMethod(m_app->find("engineChoice"), "chosen", Q_ARG(int, 1)));
@@ -331,8 +331,8 @@ private slots:
         QTRY_COMPARE(stack()->property("depth").toInt(), 2);
 
         BackupService *backup = backupService();
-        QCoro::waitFor(backup->restore(
-            QCoro::waitFor(backup->stage(QDir(other.path()).filePath("velmor.db")))));
+        test::await(backup->restore(
+            test::await(backup->stage(QDir(other.path()).filePath("velmor.db")))));
 
         QTRY_COMPARE(stack()->property("depth").toInt(), 1);
         QTRY_VERIFY(m_app->find("settingsForm") && m_app->find("settingsForm") != pageBefore);

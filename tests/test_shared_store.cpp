@@ -6,7 +6,7 @@
 #include "settings.h"
 #include "site_db.h"
 #include "store_changes.h"
-#include "temp_store.h"
+#include "store_test_case.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -18,7 +18,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <memory>
 
 using namespace velmor;
 using namespace velmor::test;
@@ -78,34 +77,23 @@ Quote storedOneLineQuote(const QString &number)
 // Several workstations on one store: numbers never shared, no save lost to
 // another's, lists told of the others' changes, a server that goes away, and
 // a file moved to a server.
-class TestSharedStore : public QObject
+class TestSharedStore : public velmor::test::StoreTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<TempStore> m_store;
+public:
+    TestSharedStore()
+        : StoreTestCase(QDateTime(QDate(2026, 3, 5), QTime(10, 0)))
+    {
+    }
 
 private slots:
-    void initTestCase_data() { addStoreEngines(); }
-
-    void init()
-    {
-        VELMOR_FETCH_ENGINE(engine);
-        Clock::setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
-        m_store = std::make_unique<TempStore>(engine);
-    }
-
-    void cleanup()
-    {
-        m_store.reset();
-        Clock::setNowForTesting(std::nullopt);
-    }
-
     // Two processes take 500 quote numbers each at the same time.
     void numbersAreNeverShared()
     {
-        if (!m_store->address().isServer())
+        if (!store().address().isServer())
             QSKIP("Workstations share a server, not a file.");
-        const QString url = m_store->address().server.toUrl();
+        const QString url = store().address().server.toUrl();
         QList<std::shared_ptr<QProcess>> workstations;
         for (int i = 0; i < 2; ++i) {
             auto process = std::make_shared<QProcess>();
@@ -140,7 +128,7 @@ private slots:
         const Quote stored = storedOneLineQuote(QStringLiteral("DEV-2026-0001"));
         AppDb &here = AppDb::instance();
         qint64 hereRevision = here.revision(QStringLiteral("quotes"), *stored.id);
-        AppDb::withStore(m_store->address(), [&](AppDb &there) {
+        AppDb::withStore(store().address(), [&](AppDb &there) {
             qint64 thereRevision = there.revision(QStringLiteral("quotes"), *stored.id);
             Quote theirs = *there.quote(*stored.id);
             theirs.subject = QStringLiteral("Changé là-bas");
@@ -182,7 +170,7 @@ private slots:
         site.name = QStringLiteral("Villa");
         SiteDb::instance().saveSite(site);
         qint64 seen = AppDb::instance().revision(QStringLiteral("sites"), *site.id);
-        AppDb::withStore(m_store->address(), [&](AppDb &there) {
+        AppDb::withStore(store().address(), [&](AppDb &there) {
             there.execute(QStringLiteral("UPDATE sites SET name = 'Villa B' WHERE id = ?"),
                           {*site.id});
             qint64 theirs = there.revision(QStringLiteral("sites"), *site.id);
@@ -194,7 +182,7 @@ private slots:
 
         const Quote quote = storedOneLineQuote(QStringLiteral("DEV-2026-0002"));
         qint64 quoteSeen = AppDb::instance().revision(QStringLiteral("quotes"), *quote.id);
-        AppDb::withStore(m_store->address(), [&](AppDb &there) { there.deleteQuote(*quote.id); });
+        AppDb::withStore(store().address(), [&](AppDb &there) { there.deleteQuote(*quote.id); });
         Quote mine = quote;
         try {
             AppDb::instance().saveQuote(mine, &quoteSeen);
@@ -209,7 +197,7 @@ private slots:
     // reads itself again.
     void anotherWorkstationsChangeReachesTheList()
     {
-        if (!m_store->address().isServer())
+        if (!store().address().isServer())
             QSKIP("A file has no one to tell its changes.");
         storedOneLineQuote(QStringLiteral("DEV-2026-0001"));
         QuoteListModel list;
@@ -224,7 +212,7 @@ private slots:
         QCOMPARE(list.rowCount(), 1);
         QProcess other;
         other.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--workstation"), m_store->address().server.toUrl(),
+                    {QStringLiteral("--workstation"), store().address().server.toUrl(),
                      QStringLiteral("1")});
         QVERIFY(other.waitForStarted());
         const qint64 otherPid = other.processId();
@@ -241,9 +229,9 @@ private slots:
     // of it is stored, and it goes through once the server is back.
     void aServerThatGoesAwayLeavesNothingHalfStored()
     {
-        if (!m_store->address().isServer())
+        if (!store().address().isServer())
             QSKIP("A file does not go away.");
-        m_store.reset();
+        closeStore();
         QTemporaryDir folder(QStringLiteral("/tmp/velmor-halted-XXXXXX"));
         // The script says "export VELMOR_TEST_SERVER='host=… port=…'".
         const ServerAddress server = serverFromWords(
@@ -304,7 +292,7 @@ private slots:
     // file's last row; a server holding data is refused.
     void aFileIsCopiedToAnEmptyServer()
     {
-        if (m_store->address().isServer())
+        if (store().address().isServer())
             QSKIP("The copy goes from a file.");
         const Quote quote = storedOneLineQuote(QStringLiteral("DEV-2026-0007"));
         Product own = storedProduct(QStringLiteral("Gaine"), QStringLiteral("G20"),
@@ -317,7 +305,7 @@ private slots:
         site.quoteId = quote.id;
         SiteDb::instance().saveSite(site);
         Settings::instance().set(QStringLiteral("company_name"), QStringLiteral("Volta SARL"));
-        const QString file = m_store->filePath();
+        const QString file = store().filePath();
 
         const std::optional<StoreAddress> server = emptiedServerStore();
         if (!server)

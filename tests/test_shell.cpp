@@ -1,4 +1,5 @@
 #include "app_window.h"
+#include "await.h"
 #include "background_work.h"
 #include "backup_service.h"
 #include "clock.h"
@@ -79,9 +80,9 @@ QByteArray onePagePdf()
 // The result of `task`, once the event loop has brought it to its end.
 template<typename T> auto finish(QCoro::Task<T> &task)
 {
-    // Events run for at most 5 s first; waitFor then takes whatever is left.
+    // Events run for at most 5 s first; await then takes whatever is left.
     static_cast<void>(QTest::qWaitFor([&] { return task.isReady(); }, 5000));
-    return QCoro::waitFor(task);
+    return test::await(task);
 }
 
 QCoro::Task<> pause(QList<QString> &trace, QString name)
@@ -540,6 +541,52 @@ private slots:
         app.reset();
     }
 
+    // Closing destroys the shell without laying out any of its items while
+    // it goes, whatever the stack holds: once the shell's own destruction has
+    // begun, no item under it changes size (its pages went first, whole).
+    void closingLaysNothingOut_data()
+    {
+        QTest::addColumn<int>("pushed");
+        QTest::addColumn<bool>("popping");
+        QTest::newRow("the shell alone") << 0 << false;
+        QTest::newRow("pages pushed") << 2 << false;
+        QTest::newRow("a page on its way out") << 2 << true;
+    }
+    void closingLaysNothingOut()
+    {
+        QFETCH(int, pushed);
+        QFETCH(bool, popping);
+        auto app = std::make_unique<AppWindow>();
+        QVERIFY(app->showAndWaitForFrame());
+        std::vector<std::unique_ptr<UiRequest>> requests;
+        for (int page = 0; page < pushed; ++page)
+            requests.emplace_back(openFixture(*app, QStringLiteral("ValuePage.qml")));
+        if (popping) {
+            evaluate(stackOf(*app), QStringLiteral("pop()"));
+            QVERIFY(stackOf(*app)->property("busy").toBool());
+        }
+        bool shellGoing = false;
+        QStringList resized;
+        QList<QMetaObject::Connection> watches;
+        watches << connect(app->root(), &QObject::destroyed, [&shellGoing] { shellGoing = true; });
+        for (QObject *object : descendants(app->root())) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            if (!item)
+                continue;
+            const QString name = QString::fromUtf8(item->metaObject()->className());
+            const auto note = [&shellGoing, &resized, name] {
+                if (shellGoing)
+                    resized << name;
+            };
+            watches << connect(item, &QQuickItem::widthChanged, note)
+                    << connect(item, &QQuickItem::heightChanged, note);
+        }
+        app.reset();
+        for (const QMetaObject::Connection &watch : std::as_const(watches))
+            disconnect(watch);
+        QCOMPARE(resized, QStringList());
+    }
+
     void chooseThroughTheShell()
     {
         AppWindow app;
@@ -754,7 +801,7 @@ private slots:
                 refused = true;
             }
         };
-        QCoro::waitFor(open());
+        test::await(open());
         QVERIFY(refused);
     }
 };

@@ -2,14 +2,13 @@
 #include "db.h"
 #include "settings.h"
 #include "site_db.h"
-#include "temp_store.h"
+#include "store_test_case.h"
 
 #include <QTest>
 
 using namespace velmor;
-using velmor::test::addRefusal;
-using velmor::test::addStoreEngines;
 using velmor::test::TempStore;
+using velmor::test::addRefusal;
 
 namespace {
 
@@ -70,26 +69,13 @@ template<typename Record> QStringList field(const QList<Record> &records, QStrin
 
 } // namespace
 
-class TestSiteDb : public QObject
+class TestSiteDb : public velmor::test::StoreTestCase
 {
     Q_OBJECT
 
-    StoreEngine m_engine = StoreEngine::sqlite;
-
 private slots:
-    void initTestCase_data() { addStoreEngines(); }
-
-    void init()
-    {
-        VELMOR_FETCH_ENGINE(engine);
-        m_engine = engine;
-    }
-
-    void cleanup() { Clock::setNowForTesting(std::nullopt); }
-
     void listOrderByStatusThenNewest()
     {
-        TempStore store(m_engine);
         newSite("Fini", SiteStatus::done);
         newSite("Prévu ancien", SiteStatus::planned);
         newSite("En cours", SiteStatus::inProgress);
@@ -108,7 +94,6 @@ private slots:
     // ones), and on a site deleted since it was read.
     void listPages()
     {
-        TempStore store(m_engine);
         const QStringList statuses {"done", "planned", "inProgress", "archived", "suspended"};
         AppDb::instance().transaction([&] {
             for (int i = 0; i < 23; ++i)
@@ -142,7 +127,6 @@ private slots:
     // with what the summary needs and nothing more.
     void listFigures()
     {
-        TempStore store(m_engine);
         Site villa = newSite("Villa Kintambo", SiteStatus::suspended);
         villa.budget = 1000;
         villa.currency = "CDF";
@@ -178,7 +162,6 @@ private slots:
     {
         QFETCH(QString, search);
         QFETCH(QStringList, names);
-        TempStore store(m_engine);
         Site villa;
         villa.name = "Villa Kintambo";
         villa.address = "Av. de la Gombe";
@@ -193,7 +176,6 @@ private slots:
 
     void computedColumns()
     {
-        TempStore store(m_engine);
         const Site bare = newSite("Nu");
         const Site busy = newSite("Occupé");
         newTask(*busy.id, "a", {}, true);
@@ -221,7 +203,6 @@ private slots:
 
     void saveUpdatesExistingRows()
     {
-        TempStore store(m_engine);
         Site site = newSite("Avant");
         site.name = "Après";
         site.budget = 1500;
@@ -244,7 +225,6 @@ private slots:
 
     void tasksOpenFirstThenStartDate()
     {
-        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         newTask(id, "fait sans date", {}, true);
         newTask(id, "1er mars", QDate(2026, 3, 1));
@@ -259,7 +239,6 @@ private slots:
 
     void expensesAndReportsNewestFirst()
     {
-        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         const qint64 other = *newSite("Autre").id;
         newExpense(id, "mars", QDate(2026, 3, 1), 1);
@@ -284,7 +263,6 @@ private slots:
     // its id.
     void reportEntriesLeaveThePicturesInTheFile()
     {
-        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         const struct
         {
@@ -333,7 +311,6 @@ private slots:
 
     void reportNumbers()
     {
-        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         Clock::setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
         // The year of the save counts, not the report's date.
@@ -362,7 +339,6 @@ private slots:
 
     void deleteSiteRemovesChildrenOnly()
     {
-        TempStore store(m_engine);
         Quote quote;
         quote.number = "DEV-2026-0001";
         AppDb::instance().saveQuote(quote);
@@ -386,7 +362,6 @@ private slots:
 
     void failedDeleteSiteLeavesEverything()
     {
-        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         newExpense(id, "e", QDate(2026, 3, 1), 5);
         newTask(id, "t", {});
@@ -402,7 +377,6 @@ private slots:
 
     void deleteSingleRows()
     {
-        TempStore store(m_engine);
         const qint64 id = *newSite("Site").id;
         const Expense expense = newExpense(id, "e", QDate(2026, 3, 1), 5);
         const SiteTask task = newTask(id, "t", {});

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "clock.h"
 #include "db.h"
 #include "expense_form.h"
@@ -15,7 +16,6 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
-#include <qcorotask.h>
 
 #include <memory>
 
@@ -482,7 +482,7 @@ private slots:
         open(*site.id);
         ExpenseForm form;
         m_ui->openAnswers["ExpenseDialog"] << QVariant();
-        QCoro::waitFor(m_detail->editExpense());
+        test::await(m_detail->editExpense());
         QCOMPARE(m_ui->opened.size(), 1);
         const QVariantMap asked = m_ui->opened.first().properties;
         QCOMPARE(asked.value("currency").toString(), "USD");
@@ -501,7 +501,7 @@ private slots:
         form.setProperty("categoryIndex", 2);
         QVERIFY(form.accept());
         m_ui->openAnswers["ExpenseDialog"] << form.expense();
-        QCoro::waitFor(m_detail->editExpense());
+        test::await(m_detail->editExpense());
         QCOMPARE(titles(m_detail->expenseRows()), QStringList {"Ciment 50 kg"});
         QCOMPARE(m_detail->expenses().first().amount, 1234.5);
         QCOMPARE(m_detail->expenses().first().category, "Transport");
@@ -584,7 +584,7 @@ private slots:
         form.setRecord(expense);
         const QByteArray bytes = bytesOfSize(size);
         m_ui->fileAnswers << QList<PickedFile> {{"recu.jpg", bytes}};
-        QCoro::waitFor(form.pickPhoto());
+        test::await(form.pickPhoto());
         QCOMPARE(m_ui->fileRequests.size(), 1);
         QVERIFY(m_ui->fileRequests.first().images);
         if (kept) {
@@ -596,7 +596,7 @@ private slots:
         }
         // Cancelling the file dialog changes nothing either.
         const QString before = form.photo();
-        QCoro::waitFor(form.pickPhoto());
+        test::await(form.pickPhoto());
         QCOMPARE(form.photo(), before);
         form.clearPhoto();
         QVERIFY(form.accept());
@@ -627,7 +627,7 @@ private slots:
     {
         const Site site = storedSite();
         open(*site.id);
-        QCoro::waitFor(m_detail->editTask());
+        test::await(m_detail->editTask());
         const SiteTask fresh = m_ui->opened.first().properties.value("task").value<SiteTask>();
         QCOMPARE(fresh.siteId, *site.id);
         QCOMPARE(fresh.startDate, std::optional(kNow));
@@ -646,7 +646,7 @@ private slots:
         form.setProperty("done", true);
         QVERIFY(form.accept());
         m_ui->openAnswers["TaskDialog"] << form.task();
-        QCoro::waitFor(m_detail->editTask());
+        test::await(m_detail->editTask());
         const SiteTask stored = m_detail->tasks().first();
         QCOMPARE(stored.title, "Tirage des câbles RDC");
         QCOMPARE(stored.assignee, "Équipe Paul");
@@ -712,7 +712,7 @@ private slots:
         const Site site = storedSite();
         open(*site.id);
         m_ui->shareError = "Aucune application de partage";
-        QCoro::waitFor(m_detail->shareExpenses(false));
+        test::await(m_detail->shareExpenses(false));
         QCOMPARE(m_ui->toasts, QStringList {"Aucune application de partage"});
     }
 
@@ -730,7 +730,7 @@ private slots:
         QSignalSpy closing(m_detail.get(), &SiteDetailController::closeRequested);
 
         m_ui->confirmAnswers << false;
-        QCoro::waitFor(m_detail->deleteSite());
+        test::await(m_detail->deleteSite());
         QCOMPARE(m_ui->confirmations,
                  QStringList {"Supprimer le chantier « Rénovation École » avec toutes ses "
                               "dépenses, tâches et bons ?"});
@@ -759,7 +759,7 @@ private slots:
         open(*site.id);
         QSignalSpy closing(m_detail.get(), &SiteDetailController::closeRequested);
         m_ui->confirmAnswers << true;
-        QCoro::waitFor(m_detail->deleteSite());
+        test::await(m_detail->deleteSite());
         QCOMPARE(m_ui->toasts, QStringList {"le fichier est en lecture seule"});
         QCOMPARE(closing.size(), 0);
         QCOMPARE(countOf("site_expenses") + countOf("site_tasks") + countOf("site_reports"), 3);
@@ -799,11 +799,11 @@ private slots:
         m_ui->openAnswers["SiteDialog"] << QVariant::fromValue(renamed);
         m_ui->confirmAnswers << true;
         if (table == "sites")
-            QCoro::waitFor(m_detail->editSite());
+            test::await(m_detail->editSite());
         else if (event == "INSERT")
-            QCoro::waitFor(m_detail->editExpense());
+            test::await(m_detail->editExpense());
         else if (event == "DELETE")
-            QCoro::waitFor(m_detail->deleteExpense(m_detail->expenses().first()));
+            test::await(m_detail->deleteExpense(m_detail->expenses().first()));
         else
             m_detail->taskTicked(0, true);
 
@@ -819,7 +819,7 @@ private slots:
     {
         const Site site = storedSite(100);
         open(*site.id);
-        QCoro::waitFor(m_detail->editSite());
+        test::await(m_detail->editSite());
         QCOMPARE(m_ui->opened.first().component, "SiteDialog");
         QCOMPARE(m_ui->opened.first().properties.value("site").value<Site>().name, "Villa Tembaro");
         Site edited = *m_detail->site();
@@ -872,7 +872,7 @@ private slots:
         const Site site = storedSite();
         SiteReport report = storedReport(*site.id, ReportType::work);
         open(*site.id);
-        QCoro::waitFor(m_detail->newReport());
+        test::await(m_detail->newReport());
         QCOMPARE(m_ui->opened.size(), 1);
 
         // The editor stands in: it stores a title before it closes.

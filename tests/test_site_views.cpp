@@ -1,4 +1,5 @@
 #include "app_window.h"
+#include "await.h"
 #include "clock.h"
 #include "db.h"
 #include "fake_ui.h"
@@ -447,7 +448,7 @@ private slots:
             QTRY_COMPARE(m_app->find("endDate")->property("displayText").toString(), "—");
             QMetaObject::invokeMethod(m_app->find("status"), "chosen", Q_ARG(int, 3));
             QMetaObject::invokeMethod(m_app->find(button), "clicked");
-            const bool saved = QCoro::waitFor(std::move(editing));
+            const bool saved = test::await(std::move(editing));
             QCOMPARE(saved, QByteArray(button) == "saveButton");
             QTRY_VERIFY(!dialog());
         }
@@ -485,7 +486,7 @@ private slots:
         QCoro::Task<bool> editing = editSiteDialog(*m_app->ui(), stored);
         shoot("site-dialog-edit");
         QMetaObject::invokeMethod(dialog(), "close");
-        QCoro::waitFor(std::move(editing));
+        test::await(std::move(editing));
         m_app->window().resize(480, 800);
         shoot("sites-narrow");
     }

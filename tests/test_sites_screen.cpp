@@ -1,3 +1,4 @@
+#include "await.h"
 #include "clock.h"
 #include "db.h"
 #include "fake_ui.h"
@@ -570,7 +571,7 @@ private slots:
                                   "SELECT RAISE(ABORT, 'le disque est plein'); END");
         reload();
         m_ui->typing = [](SiteForm &form) { form.setProperty("name", "Villa"); };
-        QCoro::waitFor(m_list->newSite());
+        test::await(m_list->newSite());
         QCOMPARE(m_ui->toasts, QStringList {"le disque est plein"});
         QCOMPARE(components(m_ui->opened), QStringList {"SiteDialog"});
         QCOMPARE(m_list->sites()->rowCount(), 0);

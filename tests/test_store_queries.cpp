@@ -1,8 +1,9 @@
+#include "await.h"
 #include "db.h"
 #include "settings.h"
 #include "site_db.h"
 #include "store_reader.h"
-#include "temp_store.h"
+#include "store_test_case.h"
 
 #include <QSqlDatabase>
 #include <QTest>
@@ -10,10 +11,9 @@
 #include <qcorotask.h>
 
 using namespace velmor;
-using velmor::test::addRefusal;
-using velmor::test::addStoreEngines;
-using velmor::test::dropRefusal;
 using velmor::test::TempStore;
+using velmor::test::addRefusal;
+using velmor::test::dropRefusal;
 
 namespace {
 
@@ -81,23 +81,11 @@ QCoro::Task<QString> failureOf(QString sql)
 
 // The store's queries, the same on both engines: every test runs on a file
 // and on a database of the test server.
-class TestStoreQueries : public QObject
+class TestStoreQueries : public velmor::test::StoreTestCase
 {
     Q_OBJECT
 
-    StoreEngine m_engine = StoreEngine::sqlite;
-
 private slots:
-    void initTestCase_data() { addStoreEngines(); }
-
-    void init()
-    {
-        VELMOR_FETCH_ENGINE(engine);
-        m_engine = engine;
-    }
-
-    void cleanup() { AppDb::instance().close(); }
-
     // ---- Clients and articles
 
     void clientsInNameOrderAndSearch_data()
@@ -113,7 +101,6 @@ private slots:
     {
         QFETCH(QString, search);
         QFETCH(QStringList, names);
-        TempStore store(m_engine);
         for (const auto &[name, phone] : {std::pair {"chloé", "0601"}, std::pair {"Bruno", "0710"},
                                           std::pair {"alain", "+33 06 11"}}) {
             Client client;
@@ -130,7 +117,6 @@ private slots:
 
     void saveClientUpdatesAndDeleteRemoves()
     {
-        TempStore store(m_engine);
         Client client;
         client.name = QStringLiteral("Dupont");
         AppDb::instance().saveClient(client);
@@ -167,7 +153,6 @@ private slots:
         QFETCH(QString, search);
         QFETCH(std::optional<bool>, zelmaq);
         QFETCH(QStringList, names);
-        TempStore store(m_engine);
         struct Row
         {
             const char *remoteId, *name, *reference, *category;
@@ -195,7 +180,6 @@ private slots:
 
     void quoteListTotalsAndOrder()
     {
-        TempStore store(m_engine);
         Quote priced = newQuote(QStringLiteral("DEV-2026-0001"));
         priced.items = {line(QStringLiteral("A"), 2, 100), line(QStringLiteral("B"), 1, 50)};
         priced.laborValue = 10;
@@ -225,7 +209,6 @@ private slots:
     // rounded as the editor rounds them, also past one read of lines.
     void quoteListTotalsMatchTheEditor()
     {
-        TempStore store(m_engine);
         QList<Quote> saved;
         const QStringList currencies {QStringLiteral("USD"), QStringLiteral("CDF"),
                                       QStringLiteral("TND")};
@@ -264,7 +247,6 @@ private slots:
     {
         QFETCH(QString, search);
         QFETCH(QStringList, numbers);
-        TempStore store(m_engine);
         Quote first = newQuote(QStringLiteral("DEV-2026-0001"), QStringLiteral("Dupont"));
         first.items = {line(QStringLiteral("A"), 1, 1), line(QStringLiteral("B"), 1, 1)};
         AppDb::instance().saveQuote(first);
@@ -297,7 +279,6 @@ private slots:
         QFETCH(QString, search);
         QFETCH(int, pageSize);
         QFETCH(int, found);
-        TempStore store(m_engine);
         for (int i = 1; i <= 7; ++i) {
             Quote quote = newQuote(QStringLiteral("DEV-2026-000%1").arg(i),
                                    i % 2 ? QStringLiteral("Dupont") : QStringLiteral("Martin"));
@@ -328,7 +309,6 @@ private slots:
     // The next page starts below the last quote shown, even once it is deleted.
     void quoteListPageAfterADeletedQuote()
     {
-        TempStore store(m_engine);
         QList<qint64> ids;
         for (const QString number : {"DEV-2026-0001", "DEV-2026-0002", "DEV-2026-0003"}) {
             Quote quote = newQuote(number);
@@ -347,12 +327,11 @@ private slots:
 
     void readsOnAWorkerWithAConnectionOfItsOwn()
     {
-        TempStore store(m_engine);
         Client client;
         client.name = QStringLiteral("Dupont");
         AppDb::instance().saveClient(client);
         QThread *worker = nullptr;
-        const QList<Client> clients = QCoro::waitFor(readInBackground([&](StoreReader &reader) {
+        const QList<Client> clients = test::await(readInBackground([&](StoreReader &reader) {
             worker = QThread::currentThread();
             return reader.records<Client>(QStringLiteral("SELECT * FROM clients"));
         }));
@@ -366,7 +345,6 @@ private slots:
     // does not wait for the store's open transaction.
     void aReaderDoesNotWaitForTheStore()
     {
-        TempStore store(m_engine);
         Client first;
         first.name = QStringLiteral("Dupont");
         AppDb::instance().saveClient(first);
@@ -375,7 +353,7 @@ private slots:
             Client second;
             second.name = QStringLiteral("Martin");
             AppDb::instance().saveClient(second);
-            seen = QCoro::waitFor(readInBackground([](StoreReader &reader) {
+            seen = test::await(readInBackground([](StoreReader &reader) {
                 return reader.records<Client>(QStringLiteral("SELECT * FROM clients"));
             }));
         });
@@ -405,14 +383,13 @@ private slots:
         QFETCH(bool, storeOpen);
         QFETCH(QString, fileMessage);
         QFETCH(QString, serverMessage);
-        const QString message = m_engine == StoreEngine::postgresql ? serverMessage : fileMessage;
-        TempStore store(m_engine);
+        const QString message = engine() == StoreEngine::postgresql ? serverMessage : fileMessage;
         Client client;
         client.name = QStringLiteral("Dupont");
         AppDb::instance().saveClient(client);
         if (!storeOpen)
             AppDb::instance().close();
-        const QString failure = QCoro::waitFor(failureOf(sql));
+        const QString failure = test::await(failureOf(sql));
         QVERIFY2(failure.contains(message), qPrintable(failure));
         QCOMPARE(QSqlDatabase::connectionNames().size(), storeOpen ? 1 : 0);
         if (storeOpen)
@@ -421,7 +398,6 @@ private slots:
 
     void saveDropsEmptyLinesAndReplacesLines()
     {
-        TempStore store(m_engine);
         Quote quote = newQuote(QStringLiteral("DEV-2026-0001"));
         QuoteItem blank;
         blank.qty = 4; // an empty line whatever its quantity
@@ -453,7 +429,6 @@ private slots:
 
     void deleteQuoteRemovesLinesAndKeepsSites()
     {
-        TempStore store(m_engine);
         Quote quote = newQuote(QStringLiteral("DEV-2026-0001"));
         quote.items = {line(QStringLiteral("A"), 1, 10), line(QStringLiteral("B"), 2, 10)};
         AppDb::instance().saveQuote(quote);
@@ -479,7 +454,6 @@ private slots:
     // it again inserts it.
     void failedSaveOfNewQuoteLeavesNoId()
     {
-        TempStore store(m_engine);
         addRefusal(QStringLiteral("BEFORE INSERT ON quote_items"),
                    QStringLiteral("NEW.designation = 'Refusé'"), QStringLiteral("ligne refusée"));
         Quote quote = newQuote(QStringLiteral("DEV-2026-0001"));
@@ -513,7 +487,6 @@ private slots:
     {
         QFETCH(QString, trigger);
         QFETCH(bool, deleting);
-        TempStore store(m_engine);
         Quote quote = newQuote(QStringLiteral("DEV-2026-0001"));
         quote.items = {line(QStringLiteral("A"), 1, 10), line(QStringLiteral("B"), 2, 10)};
         AppDb::instance().saveQuote(quote);
@@ -587,14 +560,12 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QVariantList, args);
         QFETCH(QString, type);
-        TempStore store(m_engine);
         saveBlankRecords();
         QCOMPARE(TempStore::scalar(sql, args).toString(), type);
     }
 
     void boundValuesAreNeverSql()
     {
-        TempStore store(m_engine);
         Client client;
         client.name = QStringLiteral("O'Brien'); DROP TABLE clients; --");
         AppDb::instance().saveClient(client);

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "background_work.h"
 #include "backup_service.h"
 #include "catalog_import.h"
@@ -140,7 +141,7 @@ protected:
 
 QString sync(SyncService &service)
 {
-    return QCoro::waitFor(service.syncCatalogFile());
+    return test::await(service.syncCatalogFile());
 }
 
 } // namespace
@@ -336,7 +337,7 @@ private slots:
         QCOMPARE(sync(screen), alreadyRunning);
         QCOMPARE(network.requests, 1);
 
-        QCOMPARE(QCoro::waitFor(std::move(first)),
+        QCOMPARE(test::await(std::move(first)),
                  impossible(QStringLiteral("pas de réponse complète du serveur en 0,5 s")));
         QCOMPARE(sync(screen), QStringLiteral("Le catalogue ZELMAQ est déjà à jour."));
         QCOMPARE(server.requests.size(), 2);

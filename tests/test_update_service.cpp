@@ -1,4 +1,5 @@
 #include "app_window.h"
+#include "await.h"
 #include "background_work.h"
 #include "backup_service.h"
 #include "fake_ui.h"
@@ -43,7 +44,7 @@ Answer manifest(const char *text)
 
 std::optional<UpdateInfo> check(UpdateService &service)
 {
-    return QCoro::waitFor(service.check());
+    return test::await(service.check());
 }
 
 struct Outcome
