@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     QList<double> stalls;
     QList<double> idleStalls;
     BackupService service;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < bench::repeats(runs); ++i) {
         copies << copyTime(source, target);
         stalls << longestStall([&] { QCoro::waitFor(service.saveCopy(target)); });
         // The same wait without a copy: what the machine itself costs the loop.

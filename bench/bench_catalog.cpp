@@ -35,7 +35,7 @@ using namespace velmor;
 namespace {
 
 constexpr int runs = 11;
-constexpr int catalogueSize = 5000;
+const int catalogueSize = bench::sized(5000);
 
 // One figure of this benchmark: its name and how it is measured.
 struct Figure
@@ -146,7 +146,7 @@ private:
 double importStallMs(const QByteArray &workbook, int articles)
 {
     QList<double> stalls;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < bench::repeats(5); ++run) {
         test::TempStore store;
         test::FakeUi ui;
         ui.fileAnswers << QList<PickedFile> {{QStringLiteral("tarif.xlsx"), workbook}};
@@ -235,7 +235,7 @@ double hostileRefusedMs(const QByteArray &workbook)
     return ms;
 }
 
-constexpr int screenCatalogueSize = 20000;
+const int screenCatalogueSize = bench::sized(20000);
 
 // The catalogue screen opened on the maker's tab: categories, status line
 // and the first page of rows, ready to draw.
@@ -276,10 +276,18 @@ int main(int argc, char **argv)
          [&] { return importMs(workbook, QStringLiteral("catalogue-zelmaq.xlsx"), true); }},
         {"import_csv_5000",
          [&] { return importMs(csv, QStringLiteral("mes-articles.csv"), false); }},
-        {"store_100000", [] { return storeMs(CatalogImport::articleLimit); }},
+        {"store_100000", [] { return storeMs(bench::sized(CatalogImport::articleLimit)); }},
         {"import_ui_stall_50000",
-         [] { return importStallMs(test::makeWorkbook(catalogueRows(50'000)), 50'000); }},
-        {"hostile_rows_refused", [] { return hostileRefusedMs(oneCellRows(5'000'000)); }},
+         [] {
+             const int articles = bench::sized(50'000);
+             return importStallMs(test::makeWorkbook(catalogueRows(articles)), articles);
+         }},
+        // Refused past the bound whatever the mode: only the rows past it are fewer.
+        {"hostile_rows_refused",
+         [] {
+             return hostileRefusedMs(
+                 oneCellRows(bench::quick() ? 2 * CatalogImport::articleLimit : 5'000'000));
+         }},
     };
     for (const Figure &figure : figures)
         bench::print(figure.name, figure.measure());

@@ -25,8 +25,12 @@ using namespace velmor;
 namespace {
 
 const QDate today(2026, 3, 5);
-constexpr int invoiceCount = 10000;
+const int invoiceCount = bench::sized(10000);
 constexpr int paymentsPerInvoice = 3;
+// What the file is filled with before the invoices.
+const bench::StoreSize storeSize {.quotes = 2000, .products = 1000, .sites = 0};
+const int clientCount = bench::sized(storeSize.clients);
+const int quoteCount = bench::sized(storeSize.quotes);
 constexpr int linesPerInvoice = 10;
 constexpr int batch = 2000;
 
@@ -57,7 +61,7 @@ private:
         const QDate issued = today.addDays(-730 + i * 730 / invoiceCount);
         const bool draft = i % 20 == 19;
         const QString currency = currencies.at(i % currencies.size());
-        const int client = 1 + i % 500;
+        const int client = 1 + i % clientCount;
         QList<std::pair<double, double>> lines; // quantity, unit price
         double total = 0;
         for (int l = 0; l < linesPerInvoice; ++l) {
@@ -70,9 +74,9 @@ private:
         const qint64 id
             = db.insert(QStringLiteral("invoices"),
                         {{"kind", kinds.at(i % kinds.size())},
-                         {"quote_id", 1 + i % 2000},
+                         {"quote_id", 1 + i % quoteCount},
                          {"quote_number",
-                          QStringLiteral("DEV-2026-%1").arg(1 + i % 2000, 4, 10, QLatin1Char('0'))},
+                          QStringLiteral("DEV-2026-%1").arg(1 + i % quoteCount, 4, 10, QLatin1Char('0'))},
                          {"number",
                           draft ? QString()
                                 : QStringLiteral("FAC-%1-%2")
@@ -195,7 +199,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     Clock::setNowForTesting(QDateTime(today, QTime(10, 0)));
     QTemporaryDir temporary;
-    bench::fillStore(temporary.path(), {.quotes = 2000, .products = 1000, .sites = 0});
+    bench::fillStore(temporary.path(), storeSize);
     Settings::instance().set(QStringLiteral("company_legal"), QStringLiteral("RCCM CD/KIN/123"));
     InvoiceFiller().fill();
     const auto count = [](const char *table) {
@@ -205,7 +209,8 @@ int main(int argc, char **argv)
             .value(QStringLiteral("n"))
             .toInt();
     };
-    if (count("invoices") != invoiceCount || count("payments") != 30000) {
+    if (count("invoices") != invoiceCount
+        || count("payments") != paymentsPerInvoice * invoiceCount) {
         std::fprintf(stderr, "the file does not hold what it should\n");
         return 1;
     }
@@ -214,7 +219,8 @@ int main(int argc, char **argv)
     bench::print("invoices_first_page_late", firstPage(InvoiceFilter::late));
     bench::print("invoices_first_page_paid", firstPage(InvoiceFilter::paid));
     bench::print("invoices_search_first_page",
-                 firstPage(InvoiceFilter::all, QStringLiteral("Client 42 ")));
+                 firstPage(InvoiceFilter::all,
+                           QStringLiteral("Client %1 ").arg(1 + 41 % clientCount)));
     bench::print("receivables_summary", receivablesOnWorker());
     bench::print("receivables_query", receivablesQuery());
     bench::print("invoice_pdf", invoicePdfWarm());

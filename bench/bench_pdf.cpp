@@ -126,7 +126,8 @@ SiteReport reportWithPhotos()
     report.clientName = QStringLiteral("Jean Dupont");
     report.clientSignature = base64(drawing(600, 240, Qt::black), "PNG");
     for (int i = 0; i < 6; ++i)
-        report.photos << base64(photo(4000, 3000, 10 + i), "JPEG", 85); // 12 megapixels
+        report.photos << base64(photo(bench::sized(4000), bench::sized(3000), 10 + i), "JPEG",
+                                85); // 12 megapixels
     return report;
 }
 
@@ -135,7 +136,7 @@ QList<Expense> manyExpenses()
     const QStringList categories {QStringLiteral("Matériel"), QStringLiteral("Transport"),
                                   QStringLiteral("Main-d'œuvre"), QStringLiteral("Divers")};
     QList<Expense> expenses;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < bench::sized(500); ++i) {
         Expense expense;
         expense.date = QDateTime(QDate(2026, 1, 1).addDays(i % 90), QTime(8, 0));
         expense.category = categories[i % categories.size()];

@@ -102,7 +102,7 @@ qint64 busySite()
     const QStringList categories {QStringLiteral("Matériel"), QStringLiteral("Main-d'œuvre"),
                                   QStringLiteral("Transport"), QStringLiteral("Divers")};
     const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < bench::sized(500); ++i) {
         Expense expense;
         expense.siteId = *site.id;
         expense.date = start.addDays(i % 400);
@@ -113,7 +113,7 @@ qint64 busySite()
             expense.photo = receiptPhoto(i);
         db.saveExpense(expense);
     }
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < bench::sized(100); ++i) {
         SiteTask task;
         task.siteId = *site.id;
         task.title = QStringLiteral("Étape %1").arg(i);
@@ -122,7 +122,7 @@ qint64 busySite()
         task.done = i < 60;
         db.saveTask(task);
     }
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < bench::sized(30); ++i) {
         SiteReport report;
         report.siteId = *site.id;
         report.type = reportTypes[i % 3];
@@ -171,7 +171,7 @@ qint64 photoReportsSite()
         return QString::fromLatin1(file.toBase64());
     };
     const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < bench::sized(30); ++i) {
         SiteReport report;
         report.siteId = *site.id;
         report.type = reportTypes[i % 3];

@@ -103,7 +103,7 @@ void measure(QList<Start> &starts)
 {
     for (Start &start : starts)
         timeToFirstFrame(start.program, start.arguments, start.home); // disk cache, data file
-    for (int round = 0; round < runs; ++round) {
+    for (int round = 0; round < velmor::bench::repeats(runs); ++round) {
         for (Start &start : starts) {
             const double time = timeToFirstFrame(start.program, start.arguments, start.home);
             if (time < 0) {

@@ -126,7 +126,8 @@ double measureStore(const char *engine)
     measure(name("clients_search_first_page"),
             [&] { sink += db.clientsPage(QStringLiteral("dupont"), nullptr, 100).size(); });
     measure(name("sites_list"), [&] { sink += SiteDb::instance().sites().size(); });
-    measure(name("quote_load"), [&] { sink += db.quote(5000)->items.size(); });
+    const qint64 middleQuote = bench::sized(5000);
+    measure(name("quote_load"), [&] { sink += db.quote(middleQuote)->items.size(); });
     Quote quote = fiftyLineQuote();
     db.saveQuote(quote);
     measure(name("quote_save"), [&] { db.saveQuote(quote); });

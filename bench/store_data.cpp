@@ -1,10 +1,9 @@
 #include "store_data.h"
 
-#include <QDir>
-
 #include "db.h"
 #include "format.h"
 #include "settings.h"
+#include "timing.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -235,10 +234,24 @@ private:
     QRandomGenerator m_random {20260305};
 };
 
+// `size` as the run makes it: whole, or a hundredth in quick mode.
+StoreSize asRun(const StoreSize &size)
+{
+    return {.clients = bench::sized(size.clients),
+            .quotes = bench::sized(size.quotes),
+            .linesPerQuote = size.linesPerQuote,
+            .products = bench::sized(size.products),
+            .sites = bench::sized(size.sites),
+            .expensesPerSite = size.expensesPerSite,
+            .tasksPerSite = size.tasksPerSite,
+            .reportsPerSite = size.reportsPerSite};
+}
+
 } // namespace
 
 void fillStore(const QString &folder, const StoreSize &size)
 {
+    QDir().mkpath(folder);
     fillStore(StoreAddress::file(QDir(folder).filePath(QStringLiteral("velmor.db"))), size);
 }
 
@@ -246,7 +259,7 @@ void fillStore(const StoreAddress &address, const StoreSize &size)
 {
     AppDb::instance().initAt(address);
     Settings::instance().load();
-    Generator(size).fill();
+    Generator(asRun(size)).fill();
 }
 
 } // namespace velmor::bench

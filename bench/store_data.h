@@ -19,8 +19,9 @@ struct StoreSize
     int reportsPerSite = 3;
 };
 
-// Opens the store on a new velmor.db in `folder`, loads the settings and fills
-// the file with a realistic, always identical data set. The store stays open.
+// Opens the store on a new velmor.db in `folder` (made when missing), loads the
+// settings and fills the file with a realistic, always identical data set, a
+// hundredth of `size` in quick mode. The store stays open.
 // About one client in twenty is a Dupont, so searches find a fair share.
 void fillStore(const QString &folder, const StoreSize &size = {});
 // The same in the store at `address`, a file or an emptied server database.

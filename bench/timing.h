@@ -10,13 +10,35 @@
 
 namespace velmor::bench {
 
-// Runs `prepare` then `work` `runs` times and gives the median wall time of
+// The test suite runs every benchmark once with VELMOR_BENCH_QUICK set: small
+// data and one run of each figure, so that a benchmark that can no longer run
+// fails the suite. Its figures mean nothing.
+inline bool quick()
+{
+    static const bool quick = !qEnvironmentVariableIsEmpty("VELMOR_BENCH_QUICK");
+    return quick;
+}
+
+// How many times a figure is measured: `runs`, or once in quick mode.
+inline int repeats(int runs)
+{
+    return quick() ? 1 : runs;
+}
+
+// How many rows a benchmark makes: `count`, or a hundredth of it (at least
+// one, unless none) in quick mode.
+inline int sized(int count)
+{
+    return quick() && count > 0 ? qMax(1, count / 100) : count;
+}
+
+// Runs `prepare` then `work` `runs` times (once in quick mode) and gives the median wall time of
 // `work` in milliseconds.
 inline double medianMs(int runs, const std::function<void()> &prepare,
                        const std::function<void()> &work)
 {
     QList<double> times;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < repeats(runs); ++i) {
         prepare();
         QElapsedTimer timer;
         timer.start();
@@ -27,7 +49,7 @@ inline double medianMs(int runs, const std::function<void()> &prepare,
     return times[times.size() / 2];
 }
 
-// Runs `work` `runs` times and gives the median wall time in milliseconds.
+// Runs `work` `runs` times (once in quick mode) and gives the median wall time in milliseconds.
 inline double medianMs(int runs, const std::function<void()> &work)
 {
     return medianMs(
