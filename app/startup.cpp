@@ -268,9 +268,12 @@ void Application::deletePages()
     auto *stack = m_root ? m_root->property("stack").value<QQuickItem *>() : nullptr;
     if (!stack)
         return;
-    const QList<QQuickItem *> pages = stack->childItems();
-    for (QQuickItem *page : pages)
-        delete page;
+    // Guarded: a page may own another item of the stack and delete it first.
+    QList<QPointer<QQuickItem>> pages;
+    for (QQuickItem *page : stack->childItems())
+        pages << page;
+    for (const QPointer<QQuickItem> &page : std::as_const(pages))
+        delete page.data();
 }
 
 void Application::followWindowSize()
