@@ -3,6 +3,8 @@
 #include "backup_service.h"
 #include "catalog_store.h"
 #include "invoice_db.h"
+#include "issued_documents.h"
+#include "issued_numbers.h"
 #include "settings.h"
 
 #include <QCoreApplication>
@@ -62,8 +64,9 @@ void runOnFile(const QString &path, const QStringList &statements)
 } // namespace
 
 // Backups restored in place of the store: an older file brought up to date,
-// files that are not backups refused without a change, a restored file that
-// cannot be opened put back, and a picked file with its log or its journal.
+// the numbers given never given again, files that are not backups refused
+// without a change, a restored file that cannot be opened put back, and a
+// picked file with its log or its journal.
 class TestBackupRestore : public BackupTestCase
 {
     Q_OBJECT
@@ -160,6 +163,79 @@ private slots:
         QCOMPARE(count("payments"), withInvoiceTables ? 1 : 0);
         QCOMPARE(TempStore::scalar("SELECT version FROM added_tables").toInt(),
                  AppDb::addedTablesVersion);
+    }
+
+    // ---- Numbers given
+
+    // Monday's backup restored on Wednesday: what was issued on Tuesday goes
+    // with the data it was in, and its numbers are not given again.
+    void aRestoreNeverGivesANumberAgain()
+    {
+        issuedInvoice();
+        issuedInvoice();
+        issuedCreditNote();
+        const QString monday = outside(QStringLiteral("lundi.db"));
+        test::await(service()->saveCopy(monday));
+        const QByteArray picked = readBytes(monday);
+        issuedInvoice();
+        issuedInvoice();
+        issuedCreditNote();
+
+        restoreFrom(monday);
+
+        const IssuedNumbers restored = issuedNumbers(AppDb::instance());
+        QCOMPARE(restored.invoices, QStringList({"FAC-2026-0001", "FAC-2026-0002"}));
+        QCOMPARE(restored.creditNotes, QStringList {"AV-2026-0001"});
+        QCOMPARE(issuedInvoice().body.number, QStringLiteral("FAC-2026-0005"));
+        QCOMPARE(issuedCreditNote().number, QStringLiteral("AV-2026-0003"));
+        QCOMPARE(readBytes(monday), picked);
+    }
+
+    void eachSeriesGoesOnFromTheGreaterCounter_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("backup"); // "none": written before the invoices
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("a backup older than the data")
+            << "AV-2026=2 FAC-2026=4" << "AV-2026=1 FAC-2026=2" << "AV-2026=2 FAC-2026=4";
+        QTest::newRow("a backup newer than the data")
+            << "FAC-2026=2" << "AV-2026=1 FAC-2026=5" << "AV-2026=1 FAC-2026=5";
+        QTest::newRow("a backup equal to the data")
+            << "AV-2026=1 FAC-2026=3" << "AV-2026=1 FAC-2026=3" << "AV-2026=1 FAC-2026=3";
+        QTest::newRow("each series on its own")
+            << "AV-2026=3 FAC-2026=2" << "AV-2026=1 FAC-2026=5" << "AV-2026=3 FAC-2026=5";
+        QTest::newRow("series only the data has are kept")
+            << "FAC-2025=40 REC-2026=7" << "FAC-2026=1" << "FAC-2025=40 FAC-2026=1 REC-2026=7";
+        QTest::newRow("a backup written before the invoices")
+            << "AV-2026=1 FAC-2026=3" << "none" << "AV-2026=1 FAC-2026=3";
+    }
+
+    void eachSeriesGoesOnFromTheGreaterCounter()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, backup);
+        QFETCH(QString, expected);
+        QTemporaryDir other;
+        const QString file = storeFileMadeBy(
+            other.path(),
+            [&] {
+                if (backup != "none") {
+                    setStoredCounters(backup);
+                    return;
+                }
+                for (const QString &table :
+                     {"invoice_lines", "credit_notes", "payments", "number_counters", "invoices",
+                      "added_tables", "record_revisions"})
+                    AppDb::instance().execute(QStringLiteral("DROP TABLE ") + table);
+            },
+            store().folder());
+        setStoredCounters(current);
+
+        restoreFrom(file);
+
+        QCOMPARE(storedCounters(), expected);
+        QCOMPARE(stagedFiles(store().folder()), QStringList());
     }
 
     // A catalogue written meanwhile by a connection of its own would write

@@ -3,6 +3,7 @@
 #include "backup_section.h"
 #include "backup_service.h"
 #include "fake_ui.h"
+#include "issued_documents.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -14,9 +15,32 @@
 using namespace velmor;
 using namespace velmor::test;
 
+namespace {
+
+// "FAC-2026-0001" to "FAC-2026-00NN" for `prefix` "FAC".
+QStringList numbered(const QString &prefix, int count)
+{
+    QStringList numbers;
+    for (int i = 1; i <= count; ++i)
+        numbers << QStringLiteral("%1-2026-%2").arg(prefix).arg(i, 4, 10, QLatin1Char('0'));
+    return numbers;
+}
+
+// `invoices` invoices issued, then `notes` credit notes.
+void issue(int invoices, int notes)
+{
+    for (int i = 0; i < invoices; ++i)
+        issuedInvoice();
+    for (int i = 0; i < notes; ++i)
+        issuedCreditNote();
+}
+
+} // namespace
+
 // The backup section of the settings page: a copy saved where the person
-// says, a backup restored after a question, one copy or restore at a time
-// whether the page stays or not, the last copy and the folder of the copies.
+// says, a backup restored after a question that names the invoices and
+// credit notes it removes, one copy or restore at a time whether the page
+// stays or not, the last copy and the folder of the copies.
 class TestBackupSection : public BackupTestCase
 {
     Q_OBJECT
@@ -103,6 +127,115 @@ private slots:
         QCOMPARE(quoteNumbers(), quotesAfter);
         QCOMPARE(stagedFiles(store().folder()), QStringList());
         QVERIFY(!section.isBusy());
+    }
+
+    // Each store gives its numbers from the first on: the invoices and credit
+    // notes of the data beyond those of the backup were issued since it.
+    void theQuestionNamesWhatTheRestoreRemoves_data()
+    {
+        QTest::addColumn<int>("dataInvoices");
+        QTest::addColumn<int>("dataNotes");
+        QTest::addColumn<int>("backupInvoices");
+        QTest::addColumn<int>("backupNotes");
+        QTest::addColumn<QString>("removed"); // the paragraph; none when empty
+
+        QTest::newRow("invoices and a credit note issued since")
+            << 3 << 1 << 1 << 0
+            << "Les factures FAC-2026-0002, FAC-2026-0003 et l'avoir AV-2026-0001 émis depuis "
+               "cette sauvegarde seront retirés ; leurs numéros ne seront pas redonnés.";
+        QTest::newRow("one invoice issued since")
+            << 2 << 1 << 1 << 1
+            << "La facture FAC-2026-0002 émise depuis cette sauvegarde sera retirée ; son numéro "
+               "ne sera pas redonné.";
+        QTest::newRow("nothing issued since, a draft aside") << 2 << 1 << 2 << 1 << "";
+        QTest::newRow("a backup newer than the data") << 1 << 0 << 3 << 1 << "";
+    }
+
+    void theQuestionNamesWhatTheRestoreRemoves()
+    {
+        QFETCH(int, dataInvoices);
+        QFETCH(int, dataNotes);
+        QFETCH(int, backupInvoices);
+        QFETCH(int, backupNotes);
+        QFETCH(QString, removed);
+        QTemporaryDir other;
+        const QString file = storeFileMadeBy(
+            other.path(), [&] { issue(backupInvoices, backupNotes); }, store().folder());
+        issue(dataInvoices, dataNotes);
+        storedDraftInvoice();
+        ui()->pathAnswers << file;
+        ui()->confirmAnswers << false;
+        BackupSectionController section;
+        section.setUi(ui());
+        section.setService(service());
+
+        test::await(section.restoreBackup());
+
+        QCOMPARE(ui()->confirmations.size(), 1);
+        // What the backup holds, then what the restore removes, then the question.
+        QStringList paragraphs = ui()->confirmations.first().split("\n\n");
+        QVERIFY(paragraphs.takeFirst().startsWith("Sauvegarde du "));
+        QStringList expected {"Remplacer les données actuelles par cette sauvegarde ?"};
+        if (!removed.isEmpty())
+            expected.prepend(removed);
+        QCOMPARE(paragraphs, expected);
+        QCOMPARE(stagedFiles(store().folder()), QStringList());
+    }
+
+    void theRemovedDocumentsAreNamedTenOfEachKindAtMost_data()
+    {
+        QTest::addColumn<int>("invoices");
+        QTest::addColumn<int>("notes");
+        // %1: the first ten invoices, %2: the first ten credit notes, between commas
+        QTest::addColumn<QString>("text");
+
+        const QString one = " depuis cette sauvegarde sera %1 ; son numéro ne sera pas redonné.";
+        const QString several
+            = " depuis cette sauvegarde seront %1 ; leurs numéros ne seront pas redonnés.";
+        QTest::newRow("none") << 0 << 0 << "";
+        QTest::newRow("an invoice")
+            << 1 << 0 << "La facture FAC-2026-0001 émise" + one.arg("retirée");
+        QTest::newRow("a credit note")
+            << 0 << 1 << "L'avoir AV-2026-0001 émis" + one.arg("retiré");
+        QTest::newRow("invoices")
+            << 3 << 0
+            << "Les factures FAC-2026-0001, FAC-2026-0002 et FAC-2026-0003 émises"
+                + several.arg("retirées");
+        QTest::newRow("credit notes")
+            << 0 << 2 << "Les avoirs AV-2026-0001 et AV-2026-0002 émis" + several.arg("retirés");
+        QTest::newRow("invoices and a credit note")
+            << 2 << 1
+            << "Les factures FAC-2026-0001, FAC-2026-0002 et l'avoir AV-2026-0001 émis"
+                + several.arg("retirés");
+        QTest::newRow("an invoice and credit notes")
+            << 1 << 2
+            << "La facture FAC-2026-0001 et les avoirs AV-2026-0001 et AV-2026-0002 émis"
+                + several.arg("retirés");
+        QTest::newRow("ten invoices")
+            << 10 << 0
+            << "Les factures " + numbered("FAC", 9).join(", ") + " et FAC-2026-0010 émises"
+                + several.arg("retirées");
+        QTest::newRow("one invoice more than ten")
+            << 11 << 0 << "Les factures %1 et 1 autre émises" + several.arg("retirées");
+        QTest::newRow("invoices beyond ten and a credit note")
+            << 13 << 1
+            << "Les factures %1 et 3 autres, et l'avoir AV-2026-0001 émis" + several.arg("retirés");
+        QTest::newRow("credit notes beyond ten")
+            << 1 << 12
+            << "La facture FAC-2026-0001 et les avoirs %2 et 2 autres émis"
+                + several.arg("retirés");
+    }
+
+    void theRemovedDocumentsAreNamedTenOfEachKindAtMost()
+    {
+        QFETCH(int, invoices);
+        QFETCH(int, notes);
+        QFETCH(QString, text);
+        const QString tenInvoices = numbered("FAC", 10).join(", ");
+        const QString tenNotes = numbered("AV", 10).join(", ");
+
+        QCOMPARE(removedDocumentsText({numbered("FAC", invoices), numbered("AV", notes)}),
+                 text.replace("%1", tenInvoices).replace("%2", tenNotes));
     }
 
     // A copy started on the settings page goes on when the page is left, and

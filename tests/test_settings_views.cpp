@@ -1,7 +1,10 @@
 #include "app_window.h"
 #include "await.h"
 #include "backup_service.h"
+#include "clock.h"
 #include "db.h"
+#include "file_dialog.h"
+#include "issued_documents.h"
 #include "maker_contacts.h"
 #include "pdf_service.h"
 #include "qml_ui.h"
@@ -11,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
@@ -136,7 +140,11 @@ private slots:
         QTRY_VERIFY(m_app->find("settingsForm"));
     }
 
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        Clock::setNowForTesting(std::nullopt);
+    }
 
     // The drawing crosses from the pad to the settings as PNG bytes.
     void aSignatureDrawnOnThePadIsStored()
@@ -361,6 +369,38 @@ private slots:
         QVERIFY(restoring->property("visible").toBool());
         backup->finish();
         QTRY_VERIFY(!restoring->property("visible").toBool());
+    }
+
+    // The question before a restore, as the window shows it, names what was
+    // issued since the backup; "Annuler" leaves the data as it is.
+    void theQuestionBeforeARestoreNamesWhatItRemoves()
+    {
+        Clock::setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 30)));
+        issuedInvoice();
+        QTemporaryDir stick;
+        const QString backup = QDir(stick.path()).filePath("Velmor-sauvegarde-2026-03-03.db");
+        test::await(backupService()->saveCopy(backup));
+        issuedInvoice();
+        issuedInvoice();
+        issuedCreditNote();
+        QTRY_COMPARE(backupService()->work(), BackupWork::none); // the daily copy
+        auto *form = m_app->findAs<QQuickItem>("settingsForm");
+        form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
+
+        click("restoreBackupButton");
+        QTRY_VERIFY(shownFileDialog());
+        shownFileDialog()->selectFile(backup);
+        static_cast<QDialog *>(shownFileDialog())->accept();
+
+        QTRY_COMPARE(m_app->openPopups("QQuickDialog").size(), 1);
+        QObject *question = m_app->openPopups("QQuickDialog").constFirst();
+        QVERIFY(question->property("message").toString().contains(
+            "\n\nLes factures FAC-2026-0002, FAC-2026-0003 et l'avoir AV-2026-0001 émis depuis "
+            "cette sauvegarde seront retirés ; leurs numéros ne seront pas redonnés.\n\n"));
+        m_app->shootIfAsked("restore-question");
+        QVERIFY(QMetaObject::invokeMethod(findDescendant(question, "cancelButton"), "clicked"));
+        QTRY_COMPARE(backupService()->work(), BackupWork::none);
+        QCOMPARE(issuedNumbers(AppDb::instance()).invoices.size(), 3);
     }
 
     void anotherDestinationAsksAboutTypedFields_data()

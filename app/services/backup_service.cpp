@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "db.h"
 #include "format.h"
+#include "issued_numbers.h"
 #include "settings.h"
 #include "store_reader.h"
 
@@ -169,22 +170,103 @@ void putBack(const QString &before, const QString &storeFile)
     reopenAfterFailure(storeFile, before);
 }
 
+// A number given in the data a restore replaces is never given again: each
+// series of the file about to be restored goes on from the greater of its own
+// counter and that of the store (`current`), and a series only the store has
+// comes along. Written into the file before it takes the store's place, so
+// that the file put in place is whole with its counters.
+void carryCountersForward(const StoreAddress &current, const QString &restored)
+{
+    NumberCounters given;
+    {
+        StoreReader reader(current);
+        given = numberCounters(reader);
+    }
+    try {
+        AppDb::withFile(restored, [&](AppDb &db) { keepCountersAtLeast(db, given); });
+    } catch (const DbError &error) {
+        if (isDiskFull(error))
+            throw failure(diskFull);
+        throw;
+    }
+    // Closing the connection folded its log in; the file stands alone again.
+    if (QFileInfo(restored + logSuffix).size() > 0)
+        throw failure(QStringLiteral("La sauvegarde n'a pas pu être préparée ; réessayez."));
+    for (const QString &suffix : {logSuffix, journalSuffix, QStringLiteral("-shm")})
+        QFile::remove(restored + suffix);
+    syncToDisk(restored);
+}
+
+// "FAC-2026-0012, FAC-2026-0013 et FAC-2026-0014", at most namedNumbers of
+// them then "et 3 autres". A list followed by another in the same sentence
+// leaves the last "et" to the sentence when it names them all.
+QString enumerated(const QStringList &numbers, bool followed)
+{
+    QStringList named = numbers.first(std::min(numbers.size(), StagedBackup::namedNumbers));
+    const qsizetype others = numbers.size() - named.size();
+    if (others == 1)
+        named << QStringLiteral("1 autre");
+    else if (others > 1)
+        named << QStringLiteral("%1 autres").arg(others);
+    if (named.size() == 1)
+        return named.first();
+    if (followed && others == 0)
+        return named.join(QStringLiteral(", "));
+    return named.first(named.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ")
+        + named.last();
+}
+
 } // namespace
+
+QString removedDocumentsText(const IssuedNumbers &removed)
+{
+    const QStringList &invoices = removed.invoices;
+    const QStringList &notes = removed.creditNotes;
+    if (removed.isEmpty())
+        return {};
+    QString named;
+    if (invoices.size() == 1)
+        named = QStringLiteral("la facture ") + invoices.first();
+    else if (!invoices.isEmpty())
+        named = QStringLiteral("les factures ") + enumerated(invoices, !notes.isEmpty());
+    if (!invoices.isEmpty() && !notes.isEmpty())
+        named += invoices.size() > StagedBackup::namedNumbers ? QStringLiteral(", et ")
+                                                              : QStringLiteral(" et ");
+    if (notes.size() == 1)
+        named += QStringLiteral("l'avoir ") + notes.first();
+    else if (!notes.isEmpty())
+        named += QStringLiteral("les avoirs ") + enumerated(notes, false);
+    named[0] = named.at(0).toUpper();
+
+    // The words agree with what is named: feminine for invoices alone.
+    const bool feminine = notes.isEmpty();
+    if (invoices.size() + notes.size() == 1)
+        return QStringLiteral("%1 %2 depuis cette sauvegarde sera %3 ; son numéro ne sera pas "
+                              "redonné.")
+            .arg(named, feminine ? QStringLiteral("émise") : QStringLiteral("émis"),
+                 feminine ? QStringLiteral("retirée") : QStringLiteral("retiré"));
+    return QStringLiteral("%1 %2 depuis cette sauvegarde seront %3 ; leurs numéros ne seront "
+                          "pas redonnés.")
+        .arg(named, feminine ? QStringLiteral("émises") : QStringLiteral("émis"),
+             feminine ? QStringLiteral("retirées") : QStringLiteral("retirés"));
+}
 
 BackupRefused::BackupRefused()
     : std::runtime_error("Ce fichier n'est pas une sauvegarde Velmor Devis lisible.")
 {
 }
 
-StagedBackup::StagedBackup(QString path, BackupContents contents)
+StagedBackup::StagedBackup(QString path, BackupContents contents, IssuedNumbers removed)
     : m_path(std::move(path))
     , m_contents(contents)
+    , m_removed(std::move(removed))
 {
 }
 
 StagedBackup::StagedBackup(StagedBackup &&other) noexcept
     : m_path(std::exchange(other.m_path, {}))
     , m_contents(other.m_contents)
+    , m_removed(std::move(other.m_removed))
 {
 }
 
@@ -195,6 +277,7 @@ StagedBackup &StagedBackup::operator=(StagedBackup &&other) noexcept
             removeWithCompanions(m_path);
         m_path = std::exchange(other.m_path, {});
         m_contents = other.m_contents;
+        m_removed = std::move(other.m_removed);
     }
     return *this;
 }
@@ -398,8 +481,10 @@ QCoro::Task<> BackupService::saveCopy(QString target)
 QCoro::Task<StagedBackup> BackupService::stage(QString file)
 {
     const QString staging = stagingPath();
+    const StoreAddress current = AppDb::instance().address();
     const QDate written = QFileInfo(file).lastModified().date();
     BackupContents contents;
+    IssuedNumbers removed;
     co_await runOnWorker([&] {
         removeWithCompanions(staging);
         try {
@@ -421,6 +506,13 @@ QCoro::Task<StagedBackup> BackupService::stage(QString file)
             foldPendingChanges(staging);
             contents = inspect(staging);
             openAsTheStore(staging);
+            // What was issued since the backup was written: the restore takes
+            // it away, and the question before it names it.
+            {
+                StoreReader now(current);
+                StoreReader backup(staging);
+                removed = numbersMissingFrom(issuedNumbers(now), issuedNumbers(backup));
+            }
             // The checks may leave SQLite's companion files; the copy stands alone.
             for (const QString &suffix : {logSuffix, journalSuffix, QStringLiteral("-shm")})
                 QFile::remove(staging + suffix);
@@ -431,7 +523,7 @@ QCoro::Task<StagedBackup> BackupService::stage(QString file)
         }
     });
     contents.date = written;
-    co_return StagedBackup(staging, contents);
+    co_return StagedBackup(staging, contents, std::move(removed));
 }
 
 QCoro::Task<> BackupService::restore(StagedBackup backup)
@@ -440,6 +532,7 @@ QCoro::Task<> BackupService::restore(StagedBackup backup)
         throw failure(QStringLiteral(
             "Le catalogue est en cours d'enregistrement ; réessayez dans un instant."));
     const QString storeFile = AppDb::instance().filePath();
+    const StoreAddress current = AppDb::instance().address();
     const QString copies = folder();
     QString before;
     co_await runOnWorker([&] {
@@ -448,6 +541,7 @@ QCoro::Task<> BackupService::restore(StagedBackup backup)
         before = newBeforeRestorePath(copies, Clock::now());
         writeCopy(storeFile, before);
         keepNewest(beforeRestoreCopies(copies));
+        carryCountersForward(current, backup.path());
     });
 
     AppDb::instance().close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "issued_numbers.h"
 #include "main.h"
 
 #include <QDate>
@@ -34,13 +35,23 @@ struct BackupContents
     int sites = 0;
 };
 
+// The sentence that names the invoices and credit notes a restore removes
+// and says their numbers are not given again ("Les factures FAC-2026-0012,
+// FAC-2026-0013 et l'avoir AV-2026-0002 émis depuis cette sauvegarde seront
+// retirés ; …"): the first few of each kind, then how many others. Empty
+// when there is none.
+VELMOR_APP_EXPORT QString removedDocumentsText(const IssuedNumbers &removed);
+
 // A backup copied beside the store and checked, ready to replace it. The
 // copy is removed when the object goes without having been restored.
 class VELMOR_APP_EXPORT StagedBackup
 {
 public:
+    // How many numbers of each kind removedDocumentsText names.
+    static constexpr qsizetype namedNumbers = 10;
+
     StagedBackup() = default;
-    StagedBackup(QString path, BackupContents contents);
+    StagedBackup(QString path, BackupContents contents, IssuedNumbers removed = {});
     StagedBackup(StagedBackup &&other) noexcept;
     StagedBackup &operator=(StagedBackup &&other) noexcept;
     ~StagedBackup();
@@ -49,12 +60,16 @@ public:
     BackupContents contents() const { return m_contents; }
     // The sentence that tells what the backup holds.
     QString description() const;
+    // The issued invoices and the credit notes of the current data that the
+    // backup lacks (compared by number): the restore removes them.
+    IssuedNumbers removed() const { return m_removed; }
     // The file is now someone else's: it is no longer removed.
     void release();
 
 private:
     QString m_path;
     BackupContents m_contents;
+    IssuedNumbers m_removed;
 };
 
 // Copies of the store's file: a daily automatic copy in the "sauvegardes"
@@ -135,13 +150,16 @@ public:
     QCoro::Task<> saveCopy(QString target);
     // Copies `file`, with the changes SQLite still keeps beside it, beside
     // the store, folds them in, checks the copy and opens it as the store is
-    // opened. Throws BackupRefused when it is not a backup the program can
+    // opened, and finds the invoices and credit notes of the store the copy
+    // lacks. Throws BackupRefused when it is not a backup the program can
     // use, and tells a file that cannot be read or copied apart; nothing else
     // changes.
     QCoro::Task<StagedBackup> stage(QString file);
     // Replaces the store by `backup`: a copy of the current file goes to the
     // folder of the copies first, under a name of its own (the keptCopies
-    // newest are kept), then the file is swapped in one rename and
+    // newest are kept), the numbering goes on in the backup from the greater
+    // of its counters and those of the data it replaces (a number given is
+    // never given again), then the file is swapped in one rename and
     // opened again with its upgrades, and the settings are read again. When
     // the restored file cannot be opened the previous one is put back; the
     // store is open again on a whole file whatever fails. Once the new data

@@ -129,12 +129,16 @@ QCoro::Task<> BackupSectionController::restoreBackup()
     std::optional<QString> outcome;
     try {
         StagedBackup backup = co_await service->stage(file);
+        // What the backup holds, then what the restore takes away of what
+        // was issued since (numbers that will not be given again).
+        QString question = backup.description();
+        const QString removed = removedDocumentsText(backup.removed());
+        if (!removed.isEmpty())
+            question += QStringLiteral("\n\n") + removed;
+        question += QStringLiteral("\n\nRemplacer les données actuelles par cette sauvegarde ?");
         bool confirmed = false;
         if (ui)
-            confirmed = co_await ui->confirm(
-                backup.description()
-                    + QStringLiteral("\n\nRemplacer les données actuelles par cette sauvegarde ?"),
-                QStringLiteral("Restaurer"));
+            confirmed = co_await ui->confirm(question, QStringLiteral("Restaurer"));
         if (confirmed && service) {
             service->moveTo(BackupWork::restore);
             co_await service->restore(std::move(backup));

@@ -50,8 +50,10 @@ public:
 
     // Asks where, then writes a copy of the store there.
     QCoro::Task<> saveNow();
-    // Asks for a file, tells what it holds and, once confirmed, puts it in
-    // place of the store. A file that is not a readable backup changes nothing.
+    // Asks for a file, tells what it holds and which invoices and credit
+    // notes issued since it the restore removes, and, once confirmed, puts it
+    // in place of the store. A file that is not a readable backup changes
+    // nothing.
     QCoro::Task<> restoreBackup();
 
     // Gestures of the view.
