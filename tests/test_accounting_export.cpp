@@ -103,10 +103,10 @@ private slots:
                               "Référence", "Libellé"}));
         for (const QStringList &row : rows)
             QCOMPARE(row.size(), rows.first().size());
-        // The balance: 893,20 in all, 176,00 of it tax.
+        // The balance: 893,20 in all, the tax its deposit did not bill.
         QCOMPARE(rows.at(2),
                  QStringList({"Facture", "FAC-2026-0002", "05/03/2026", "04/04/2026", "Jean Dupont",
-                              "USD", "717,20", "176,00", "893,20", "", "", "",
+                              "USD", "770,00", "123,20", "893,20", "", "", "",
                               "Facture de solde : Rénovation électrique"}));
     }
 
@@ -128,17 +128,18 @@ private slots:
         // By date, then invoices before credit notes, then payments.
         QCOMPARE(rows.at(0).mid(0, 9),
                  QStringList({"Facture", "FAC-2026-0001", "05/03/2026", "04/04/2026", "Jean Dupont",
-                              "USD", "382,80", "0,00", "382,80"}));
+                              "USD", "330,00", "52,80", "382,80"}));
         QCOMPARE(rows.at(0).last(), QStringLiteral("Facture d'acompte : Rénovation électrique"));
         QCOMPARE(rows.at(2).mid(0, 9),
                  QStringList({"Facture", "FAC-2026-0003", "05/03/2026", "04/04/2026", "Ets Kalala",
                               "USD", "12345,60", "0,00", "12345,60"}));
-        QCOMPARE(rows.at(3),
-                 QStringList({"Avoir", "AV-2026-0001", "05/03/2026", "", "Jean Dupont", "USD", "",
-                              "", "-100,50", "FAC-2026-0002", "", "", "Poste supprimé"}));
+        QCOMPARE(
+            rows.at(3),
+            QStringList({"Avoir", "AV-2026-0001", "05/03/2026", "", "Jean Dupont", "USD", "-86,64",
+                         "-13,86", "-100,50", "FAC-2026-0002", "", "", "Poste supprimé"}));
         QCOMPARE(rows.at(4),
-                 QStringList({"Paiement", "", "06/03/2026", "", "Jean Dupont", "USD", "", "",
-                              "12,30", "FAC-2026-0002", "Mobile money", "MP-1", ""}));
+                 QStringList({"Paiement", "REC-2026-0001", "06/03/2026", "", "Jean Dupont", "USD",
+                              "", "", "12,30", "FAC-2026-0002", "Mobile money", "MP-1", ""}));
     }
 
     // Fields that hold the separator, quotes or line breaks are quoted; texts
@@ -229,10 +230,14 @@ private slots:
         storedPayment(balance, 30, QDate(2026, 4, 1));
         // Issued on the first of April just before midnight.
         Clock::setNowForTesting(QDateTime(QDate(2026, 4, 1), QTime(23, 59, 59)));
-        Invoice april = InvoiceDb::draftFrom(m_billed.quote, InvoiceKind::whole);
+        Quote other = m_billed.quote;
+        other.id.reset();
+        other.number = QStringLiteral("DEV-2026-0010");
+        AppDb::instance().saveQuote(other);
+        Invoice april = InvoiceDb::draftFrom(other, InvoiceKind::whole);
         InvoiceDb::instance().saveDraft(april);
         InvoiceDb::instance().issue(*april.id, 30);
-        Invoice draft = InvoiceDb::draftFrom(m_billed.quote, InvoiceKind::whole);
+        Invoice draft = InvoiceDb::draftFrom(other, InvoiceKind::whole);
         InvoiceDb::instance().saveDraft(draft);
         QStringList read;
         for (const QStringList &row : bodyOf(exported(from, to)))

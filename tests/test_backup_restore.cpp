@@ -139,9 +139,8 @@ private slots:
                 storeQuotes(QStringLiteral("FACTURE"), 1);
                 const Quote quote = *AppDb::instance().quote(
                     TempStore::scalar("SELECT id FROM quotes").toLongLong());
-                Invoice invoice = InvoiceDb::draftFrom(quote, InvoiceKind::whole);
-                InvoiceDb::instance().saveDraft(invoice);
-                invoice = InvoiceDb::instance().issue(*invoice.id, 30);
+                const Invoice invoice
+                    = issuedDraft(InvoiceDb::draftFrom(quote, InvoiceKind::whole));
                 Payment payment;
                 payment.invoiceId = *invoice.id;
                 payment.date = pinnedNow.date();

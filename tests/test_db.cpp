@@ -142,6 +142,7 @@ const QSet<QString> allIndexes = {
     QStringLiteral("idx_invoices_owed"),
     QStringLiteral("idx_credit_notes_invoice_amount"),
     QStringLiteral("idx_payments_invoice_amount"),
+    QStringLiteral("idx_payments_number"),
 };
 const QSet<QString> siteTables = {QStringLiteral("sites"), QStringLiteral("site_expenses"),
                                   QStringLiteral("site_tasks"), QStringLiteral("site_reports")};

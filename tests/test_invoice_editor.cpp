@@ -5,6 +5,7 @@
 #include "invoice_db.h"
 #include "invoice_edit_screen.h"
 #include "invoice_forms.h"
+#include "issued_documents.h"
 #include "quote_edit_screen.h"
 #include "quote_fixtures.h"
 #include "quote_follow_ups.h"
@@ -89,6 +90,7 @@ private slots:
         m_store = std::make_unique<FreshStore>();
         m_ui = std::make_unique<FakeUi>();
         Clock::setNowForTesting(pinnedNow);
+        ensureLegalMentions();
     }
     void cleanup()
     {
@@ -210,6 +212,7 @@ private slots:
         QCOMPARE(m_ui->toasts.last(), QStringLiteral("Avoir AV-2026-0001 enregistré."));
 
         CreditNoteForm form;
+        form.setProperty("creditable", 20.0);
         form.setProperty("amount", QStringLiteral("12,5"));
         QVERIFY(!form.accept());
         QCOMPARE(form.reasonError(), QStringLiteral("Motif obligatoire"));
@@ -282,17 +285,30 @@ private slots:
         QTest::newRow("nothing invoiced")
             << QuoteBilling {} << QList<InvoiceKind> {InvoiceKind::deposit, InvoiceKind::whole};
         QuoteBilling draftDeposit;
-        draftDeposit.invoices = 1;
+        draftDeposit.invoices = draftDeposit.drafts = 1;
         QTest::newRow("a draft deposit") << draftDeposit << QList<InvoiceKind> {InvoiceKind::deposit};
         QuoteBilling deposits;
+        deposits.quoteCurrency = deposits.currency = QStringLiteral("USD");
+        deposits.quoteTotal = 1276;
         deposits.invoices = 2;
+        deposits.drafts = 1;
         deposits.issued = 1;
-        deposits.deposits = 300;
+        deposits.invoiced = 300;
+        deposits.deposits = {QString(), {}, 258.62, 41.38};
         QTest::newRow("deposits issued")
             << deposits << QList<InvoiceKind> {InvoiceKind::deposit, InvoiceKind::balance};
         QuoteBilling balanced = deposits;
         balanced.wholeOrBalance = 1;
         QTest::newRow("balance invoiced") << balanced << QList<InvoiceKind> {InvoiceKind::deposit};
+        QuoteBilling billed = balanced;
+        billed.invoiced = 1276;
+        QTest::newRow("billed in full") << billed << QList<InvoiceKind> {};
+        QuoteBilling cancelled;
+        cancelled.quoteCurrency = QStringLiteral("USD");
+        cancelled.quoteTotal = 1276;
+        cancelled.invoices = cancelled.issued = 1;
+        QTest::newRow("the whole quote credited in full")
+            << cancelled << QList<InvoiceKind> {InvoiceKind::deposit, InvoiceKind::whole};
     }
     void kindsOffered()
     {

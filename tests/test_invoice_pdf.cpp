@@ -1,6 +1,7 @@
 #include "invoice_db.h"
 #include "invoice_pdf.h"
 #include "invoice_scenario.h"
+#include "issued_documents.h"
 #include "pdf_text.h"
 #include "quote_fixtures.h"
 #include "settings.h"
@@ -84,10 +85,12 @@ private slots:
                         QStringLiteral("TVA (16 %) 176,00 USD"),
                         QStringLiteral("TOTAL TTC 1 276,00 USD"),
                         QStringLiteral("ACOMPTES DÉJÀ FACTURÉS"),
-                        QStringLiteral("FAC-2026-0001 05/03/2026 382,80 USD"),
+                        QStringLiteral("FAC-2026-0001 05/03/2026 330,00 USD 52,80 USD 382,80 USD"),
                         QStringLiteral("Total du devis 1 276,00 USD"),
                         QStringLiteral("Acomptes déduits - 382,80 USD"),
                         QStringLiteral("Montant de la facture 893,20 USD"),
+                        QStringLiteral("dont HT 770,00 USD"),
+                        QStringLiteral("dont TVA (16 %) 123,20 USD"),
                         QStringLiteral("PAIEMENTS REÇUS"),
                         QStringLiteral("10/03/2026 Virement VIR-123 300,00 USD"),
                         QStringLiteral("12/03/2026 Mobile money MP-98 200,00 USD"),
@@ -110,7 +113,9 @@ private slots:
                         QStringLiteral("Électricité Kivu FACTURE D'ACOMPTE"),
                         QStringLiteral("N° FAC-2026-0001"),
                         QStringLiteral("ACOMPTE"),
-                        QStringLiteral("TOTAL DE L'ACOMPTE 382,80 USD"),
+                        QStringLiteral("Total HT 330,00 USD"),
+                        QStringLiteral("TVA (16 %) 52,80 USD"),
+                        QStringLiteral("TOTAL DE L'ACOMPTE TTC 382,80 USD"),
                         QStringLiteral("Reste à payer 382,80 USD"),
                     });
         QVERIFY(readPdf(pdf).all().contains(
@@ -159,14 +164,16 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("first") << 0
-                               << QStringList {QStringLiteral("Date : 10/03/2026"),
+                               << QStringList {QStringLiteral("N° REC-2026-0002"),
+                                               QStringLiteral("Date : 10/03/2026"),
                                                QStringLiteral(
                                                    "10/03/2026 Virement VIR-123 300,00 USD"),
                                                QStringLiteral("Ce paiement - 300,00 USD"),
                                                QStringLiteral("Reste à payer 543,20 USD")}
                                << QStringList {QStringLiteral("Déjà payé")};
         QTest::newRow("second") << 1
-                                << QStringList {QStringLiteral("Date : 12/03/2026"),
+                                << QStringList {QStringLiteral("N° REC-2026-0001"),
+                                                QStringLiteral("Date : 12/03/2026"),
                                                 QStringLiteral("12/03/2026 Espèces 200,00 USD"),
                                                 QStringLiteral("Déjà payé - 300,00 USD"),
                                                 QStringLiteral("Ce paiement - 200,00 USD"),
@@ -199,7 +206,7 @@ private slots:
             QStringLiteral("Nous avons reçu de Jean Dupont la somme de %1 USD au titre de la "
                            "facture FAC-2026-0002.")
                 .arg(which == 0 ? QStringLiteral("300,00") : QStringLiteral("200,00"))));
-        verifyAbsent(pdf, absent + QStringList {QStringLiteral("N° ")});
+        verifyAbsent(pdf, absent);
     }
 
     void creditNote()
@@ -218,9 +225,46 @@ private slots:
                         QStringLiteral("OBJET DE L'AVOIR"),
                         QStringLiteral("FAC-2026-0002 05/03/2026 Gaine non fournie 93,20 USD"),
                         QStringLiteral("Montant de la facture 893,20 USD"),
-                        QStringLiteral("TOTAL DE L'AVOIR 93,20 USD"),
+                        QStringLiteral("Avoir HT 80,34 USD"),
+                        QStringLiteral("TVA (16 %) 12,86 USD"),
+                        QStringLiteral("TOTAL DE L'AVOIR TTC 93,20 USD"),
                     });
         QCOMPARE(readPdf(pdf).title, QStringLiteral("Avoir AV-2026-0001"));
+    }
+
+    // An issued invoice, credit note or receipt prints again as it first
+    // printed: the seller as it was, the deposits deducted as they were.
+    void aReprintIsTheFirstPrint_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::newRow("balance invoice") << 0;
+        QTest::newRow("credit note") << 1;
+        QTest::newRow("receipt") << 2;
+    }
+
+    void aReprintIsTheFirstPrint()
+    {
+        QFETCH(int, document);
+        const qint64 id = *m_billed.balance.id;
+        storedPayment(id, 100, QDate(2026, 3, 6));
+        InvoiceDb::instance().addCreditNote(id, 10, QStringLiteral("Geste"));
+        const auto printed = [&] {
+            const InvoiceDocument invoice = invoiceDocument(id);
+            const Payment &payment = invoice.payments.first();
+            const QByteArray pdf = document == 0 ? invoicePdf(invoice)
+                : document == 1 ? creditNotePdf(invoice.account, invoice.creditNotes.first())
+                                : receiptPdf(accountAfter(invoice, payment), payment);
+            return readPdf(pdf).all();
+        };
+        const QString first = printed();
+
+        Settings::instance().set(QStringLiteral("company_name"), QStringLiteral("Kivu Solaire"));
+        Settings::instance().set(QStringLiteral("company_legal"), QStringLiteral("RCCM NOUVEAU"));
+        Settings::instance().set(QStringLiteral("company_address"), QStringLiteral("Goma"));
+        InvoiceDb::instance().addCreditNote(*m_billed.deposit.id, 82.8, QStringLiteral("Remise"));
+
+        QCOMPARE(printed(), first);
+        QVERIFY(first.contains(QStringLiteral("Électricité Kivu")));
     }
 
     // The company's legal mentions and footer note close every page of
@@ -241,7 +285,13 @@ private slots:
         Settings::instance().set(QStringLiteral("footer_note"), QStringLiteral("Banque BCDC 0042"));
         Settings::instance().set(QStringLiteral("company_address"),
                                  QStringLiteral("12, avenue du Lac"));
-        const qint64 id = *m_billed.balance.id;
+        // Issued once they are set: an issued invoice prints as it was issued.
+        const qint64 id
+            = *issuedDraft(InvoiceDb::draftFrom(storedQuote(QStringLiteral("DEV-2026-0008"),
+                                                            {line(QStringLiteral("Étude"), 1, 500)},
+                                                            QStringLiteral("Jean Dupont")),
+                                                InvoiceKind::whole))
+                   .id;
         const Payment payment = storedPayment(id, 100, QDate(2026, 3, 6));
         const CreditNote note
             = InvoiceDb::instance().addCreditNote(id, 10, QStringLiteral("Geste"));

@@ -5,6 +5,7 @@
 #include "invoice_db.h"
 #include "invoice_pdf.h"
 #include "invoice_scenario.h"
+#include "issued_documents.h"
 #include "qml_ui.h"
 #include "quote_fixtures.h"
 #include "settings.h"
@@ -41,6 +42,7 @@ Invoice storedDraft(const QString &quoteNumber = QStringLiteral("DEV-2026-0007")
 qint64 storedIssued(const QString &quoteNumber = QStringLiteral("DEV-2026-0007"))
 {
     const qint64 id = *storedDraft(quoteNumber).id;
+    ensureLegalMentions();
     InvoiceDb::instance().issue(id, 30);
     return id;
 }
@@ -160,6 +162,7 @@ private slots:
         QFETCH(bool, fromMenu);
         QFETCH(bool, answer);
         start();
+        ensureLegalMentions();
         const qint64 id = *storedDraft().id;
         openEditor(id);
         if (QTest::currentTestFailed())

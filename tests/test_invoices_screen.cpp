@@ -107,9 +107,9 @@ private slots:
         QCOMPARE(column(InvoiceListModel::DateRole),
                  QStringList({"20/04/2026", "20/04/2026", "05/03/2026", "05/03/2026",
                               "05/03/2026"}));
-        QCOMPARE(column(InvoiceListModel::TotalRole),
-                 QStringList({"50 000 CDF", "1 276,00 USD", "1 276,00 USD", "300,00 USD",
-                              "100,00 USD"}));
+        QCOMPARE(
+            column(InvoiceListModel::TotalRole),
+            QStringList({"50 000 CDF", "1 276,00 USD", "876,00 USD", "300,00 USD", "100,00 USD"}));
         QCOMPARE(column(InvoiceListModel::RemainingRole),
                  QStringList({"Reste 50 000 CDF", "Reste 1 276,00 USD", "", "Reste 200,00 USD",
                               ""}));
@@ -247,7 +247,12 @@ private slots:
         const InvoiceMix mix = storedInvoiceMix(42);
         QVERIFY(reloadReceivables());
         m_ui->edit = [&] {
-            issuedDeposit(mix.traore, 10000);
+            // More work for the same client: its quote is billed in full.
+            Quote more = mix.traore;
+            more.id.reset();
+            more.number = QStringLiteral("DEV-2026-0010");
+            AppDb::instance().saveQuote(more);
+            issuedDeposit(more, 10000);
         };
 
         m_list->rowClicked(1);

@@ -122,9 +122,13 @@ QVariantMap requiredSamples(const QString &name)
     if (name == QLatin1String("PaymentDialog"))
         return {{"payment", QVariant::fromValue(Payment {})}, {"currency", "USD"}};
     if (name == QLatin1String("CreditNoteDialog"))
-        return {{"amount", "100"}, {"currency", "USD"}};
+        return {{"amount", "100"},
+                {"reason", ""},
+                {"currency", "USD"},
+                {"creditable", 100.0},
+                {"paid", 0.0}};
     if (name == QLatin1String("DepositDialog"))
-        return {{"currency", "USD"}};
+        return {{"currency", "USD"}, {"quoteTotal", 1276.0}, {"leftToBill", 1276.0}};
     if (name == QLatin1String("TaskDialog"))
         return {{"task", QVariant::fromValue(SiteTask {})}};
     if (name == QLatin1String("SettingsImageTile"))

@@ -74,10 +74,6 @@ QString date(const QDate &day)
 Row invoiceRow(const Invoice &invoice)
 {
     const Quote &body = invoice.body;
-    const double total = invoice.amount();
-    // A deposit bills a part of the total taxes and all; a balance deducts
-    // the deposits from the total with its taxes.
-    const double tax = body.tax();
     QString what = label(invoice.kind);
     if (!body.subject.isEmpty())
         what += QStringLiteral(" : ") + body.subject;
@@ -85,9 +81,10 @@ Row invoiceRow(const Invoice &invoice)
             0,
             body.number,
             {QStringLiteral("Facture"), guarded(body.number), date(body.date.date()),
-             date(invoice.dueDate), guarded(body.clientName), body.currency,
-             amount(total - tax, body.currency), amount(tax, body.currency),
-             amount(total, body.currency), QString(), QString(), QString(), guarded(what)}};
+             date(invoice.dueDate), guarded(body.clientName), guarded(body.currency),
+             amount(invoice.net(), body.currency), amount(invoice.tax(), body.currency),
+             amount(invoice.amount(), body.currency), QString(), QString(), QString(),
+             guarded(what)}};
 }
 
 Row creditNoteRow(const CreditNote &note, const Invoice &invoice)
@@ -97,9 +94,9 @@ Row creditNoteRow(const CreditNote &note, const Invoice &invoice)
             1,
             note.number,
             {QStringLiteral("Avoir"), guarded(note.number), date(note.date), QString(),
-             guarded(invoice.body.clientName), currency, QString(), QString(),
-             amount(-note.amount, currency), guarded(invoice.body.number), QString(), QString(),
-             guarded(note.reason)}};
+             guarded(invoice.body.clientName), guarded(currency), amount(-note.net(), currency),
+             amount(-note.tax, currency), amount(-note.amount, currency),
+             guarded(invoice.body.number), QString(), QString(), guarded(note.reason)}};
 }
 
 Row paymentRow(const Payment &payment, const Invoice &invoice)
@@ -108,8 +105,9 @@ Row paymentRow(const Payment &payment, const Invoice &invoice)
     return {payment.date,
             2,
             invoice.body.number,
-            {QStringLiteral("Paiement"), QString(), date(payment.date), QString(),
-             guarded(invoice.body.clientName), currency, QString(), QString(),
+            {payment.isRefund() ? QStringLiteral("Remboursement") : QStringLiteral("Paiement"),
+             guarded(payment.number), date(payment.date), QString(),
+             guarded(invoice.body.clientName), guarded(currency), QString(), QString(),
              amount(payment.amount, currency), guarded(invoice.body.number), label(payment.method),
              guarded(payment.reference), QString()}};
 }

@@ -17,7 +17,7 @@ const QString kCompanySignature = QStringLiteral("Pour l'entreprise");
 
 QString setting(const QString &key)
 {
-    return Settings::instance().get(key);
+    return PdfService::setting(key);
 }
 
 // The payment terms in days a draft will be issued with: 30 unless set.
@@ -96,6 +96,7 @@ public:
 
     QByteArray build() const
     {
+        const PrintedSeller seller(m_invoice.seller);
         const Quote &body = m_invoice.body;
         const bool deposit = m_invoice.kind == InvoiceKind::deposit;
         QList<Item> content {
@@ -108,10 +109,10 @@ public:
             {PdfService::lineTable(body, true)},
             {gap(8)},
         };
-        // A deposit is one line, a part of the quote's total taxes and all.
+        // A deposit is one line, a share of the quote's net, and the same
+        // share of its tax.
         if (deposit)
-            content << Item {PdfService::totalsBlock({PdfService::totalLine(
-                QStringLiteral("TOTAL DE L'ACOMPTE"), money(body.total(), m_currency), true)})};
+            content << Item {PdfService::totalsBlock(depositTotals())};
         else
             content << Item {PdfService::totalsBlock(PdfService::totalLines(body))};
         content << Item {gap(12)};
@@ -148,25 +149,42 @@ private:
         return PdfService::infoColumn(title(), 16, numberOf(m_invoice), lines);
     }
 
+    bool taxed() const { return m_invoice.body.taxPercent > 0 || m_invoice.tax() != 0; }
+
+    QString taxText() const { return PdfService::taxText(m_invoice.body.taxPercent); }
+
+    QList<NodePtr> depositTotals() const
+    {
+        if (!taxed())
+            return {PdfService::totalLine(QStringLiteral("TOTAL DE L'ACOMPTE"),
+                                          money(m_invoice.amount(), m_currency), true)};
+        return {PdfService::totalLine(QStringLiteral("Total HT"),
+                                      money(m_invoice.net(), m_currency), false, true),
+                PdfService::totalLine(taxText(), money(m_invoice.tax(), m_currency)),
+                PdfService::totalLine(QStringLiteral("TOTAL DE L'ACOMPTE TTC"),
+                                      money(m_invoice.amount(), m_currency), true)};
+    }
+
     NodePtr deposits() const
     {
         QList<QStringList> rows;
-        for (const InvoiceAccount &deposit : m_document.deposits)
-            rows << QStringList {deposit.invoice.body.number,
-                                 dateText(deposit.invoice.body.date.date()),
-                                 money(deposit.amount - deposit.credited, m_currency)};
-        return PdfService::textTable(
-            {{QStringLiteral("Facture d'acompte"), Extent::share()},
-             {QStringLiteral("Date"), Extent::fixed(90)},
-             {QStringLiteral("Montant"), Extent::fixed(120), Qt::AlignRight}},
-            rows);
+        for (const Deduction &deposit : m_document.deposits)
+            rows << QStringList {deposit.number, dateText(deposit.date),
+                                 money(deposit.net, m_currency), money(deposit.tax, m_currency),
+                                 money(deposit.total(), m_currency)};
+        return PdfService::textTable({{QStringLiteral("Facture d'acompte"), Extent::share()},
+                                      {QStringLiteral("Date"), Extent::fixed(72)},
+                                      {QStringLiteral("HT"), Extent::fixed(90), Qt::AlignRight},
+                                      {PdfService::taxLabel(), Extent::fixed(80), Qt::AlignRight},
+                                      {QStringLiteral("TTC"), Extent::fixed(90), Qt::AlignRight}},
+                                     rows);
     }
 
     NodePtr payments() const
     {
         QList<QStringList> rows;
         for (const Payment &payment : m_document.payments)
-            rows << QStringList {dateText(payment.date), label(payment.method), payment.reference,
+            rows << QStringList {dateText(payment.date), payment.methodText(), payment.reference,
                                  money(payment.amount, m_currency)};
         return PdfService::textTable(
             {{QStringLiteral("Date"), Extent::fixed(80)},
@@ -195,13 +213,19 @@ private:
     {
         const InvoiceAccount &account = m_document.account;
         QList<NodePtr> lines;
-        if (m_invoice.deducted > 0)
+        if (m_invoice.deducted > 0) {
             lines << PdfService::totalLine(QStringLiteral("Total du devis"),
                                            money(m_invoice.body.total(), m_currency))
                   << PdfService::totalLine(QStringLiteral("Acomptes déduits"),
                                            minus(m_invoice.deducted, m_currency))
                   << PdfService::totalLine(QStringLiteral("Montant de la facture"),
                                            money(account.amount, m_currency), false, true);
+            if (taxed())
+                lines << PdfService::totalLine(QStringLiteral("dont HT"),
+                                               money(m_invoice.net(), m_currency))
+                      << PdfService::totalLine(QStringLiteral("dont ") + taxText(),
+                                               money(m_invoice.tax(), m_currency));
+        }
         if (account.credited > 0)
             lines << PdfService::totalLine(QStringLiteral("Avoirs"),
                                            minus(account.credited, m_currency));
@@ -254,6 +278,7 @@ QByteArray invoicePdf(const InvoiceDocument &document)
 
 QByteArray creditNotePdf(const InvoiceAccount &invoice, const CreditNote &note)
 {
+    const PrintedSeller seller(note.seller);
     const Invoice &corrected = invoice.invoice;
     const QString &currency = corrected.body.currency;
     const NodePtr info = PdfService::infoColumn(QStringLiteral("AVOIR"), 16, note.number,
@@ -267,21 +292,34 @@ QByteArray creditNotePdf(const InvoiceAccount &invoice, const CreditNote &note)
                                  {QStringLiteral("Montant"), Extent::fixed(110), Qt::AlignRight}},
                                 {{numberOf(corrected), dateText(corrected.body.date.date()),
                                   note.reason, money(note.amount, currency)}});
-    const QList<NodePtr> amounts {PdfService::totalLine(QStringLiteral("Montant de la facture"),
-                                                        money(invoice.amount, currency)),
-                                  PdfService::totalLine(QStringLiteral("TOTAL DE L'AVOIR"),
-                                                        money(note.amount, currency), true)};
-    return document(info, corrected.body, QStringLiteral("CLIENT"),
-                    {{section(QStringLiteral("OBJET DE L'AVOIR"), corrects)},
-                     {PdfService::totalsBlock(amounts)}},
+    QList<NodePtr> amounts {PdfService::totalLine(QStringLiteral("Montant de la facture"),
+                                                  money(invoice.amount, currency))};
+    if (note.tax != 0)
+        amounts << PdfService::totalLine(QStringLiteral("Avoir HT"), money(note.net(), currency))
+                << PdfService::totalLine(PdfService::taxText(corrected.body.taxPercent),
+                                         money(note.tax, currency));
+    amounts << PdfService::totalLine(note.tax != 0 ? QStringLiteral("TOTAL DE L'AVOIR TTC")
+                                                   : QStringLiteral("TOTAL DE L'AVOIR"),
+                                     money(note.amount, currency), true);
+    QList<Item> content {{section(QStringLiteral("OBJET DE L'AVOIR"), corrects)},
+                         {PdfService::totalsBlock(amounts)}};
+    if (note.refund > 0)
+        content << Item {gap(12)}
+                << Item {paragraph(
+                       QStringLiteral("Remboursement"),
+                       QStringLiteral("Ce qui avait été payé au-delà du montant de la facture, "
+                                      "%1, est remboursé au client.")
+                           .arg(money(note.refund, currency)))};
+    return document(info, corrected.body, QStringLiteral("CLIENT"), content,
                     infoOf(QStringLiteral("Avoir ") + note.number, note.date));
 }
 
 QByteArray receiptPdf(const InvoiceAccount &invoice, const Payment &payment)
 {
+    const PrintedSeller seller(payment.seller);
     const Invoice &paid = invoice.invoice;
     const QString &currency = paid.body.currency;
-    const NodePtr info = PdfService::infoColumn(QStringLiteral("REÇU"), 16, {},
+    const NodePtr info = PdfService::infoColumn(QStringLiteral("REÇU"), 16, payment.number,
                                                 {QStringLiteral("Date : ") + dateText(payment.date),
                                                  QStringLiteral("Facture : ") + numberOf(paid),
                                                  QStringLiteral("Devise : ") + currency});
@@ -366,12 +404,17 @@ InvoiceDocument invoiceDocument(qint64 invoiceId)
         throw InvoiceRefused(QStringLiteral("Cette facture n'existe plus."));
     InvoiceDocument document {*account, {}, db.payments(invoiceId), db.creditNotes(invoiceId)};
     Invoice &invoice = document.account.invoice;
-    if (invoice.kind == InvoiceKind::balance && invoice.quoteId) {
-        document.deposits = db.depositsOf(*invoice.quoteId);
-        if (invoice.isDraft()) {
-            invoice.deducted = db.billingOf(*invoice.quoteId).deposits;
-            document.account.amount = invoice.amount();
-        }
+    if (invoice.kind != InvoiceKind::balance)
+        return document;
+    // Issued before the deposits were kept with it: as they stand.
+    if (!invoice.isDraft() && (!invoice.deductions.isEmpty() || !invoice.quoteId)) {
+        document.deposits = invoice.deductions;
+        return document;
+    }
+    document.deposits = db.depositDeductions(*invoice.quoteId);
+    if (invoice.isDraft()) {
+        InvoiceDb::deduct(invoice, db.billingOf(*invoice.quoteId).deposits);
+        document.account.amount = invoice.amount();
     }
     return document;
 }

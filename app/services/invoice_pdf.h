@@ -15,12 +15,12 @@
 namespace velmor {
 
 // Everything an invoice document shows: the invoice with what was credited
-// and paid on it, the deposit invoices its balance deducts, its payments and
-// its credit notes, oldest first.
+// and paid on it, the deposits its balance deducts, its payments and its
+// credit notes, oldest first.
 struct InvoiceDocument
 {
     InvoiceAccount account;
-    QList<InvoiceAccount> deposits;
+    QList<Deduction> deposits;
     QList<Payment> payments;
     QList<CreditNote> creditNotes;
 };
@@ -60,8 +60,9 @@ VELMOR_APP_EXPORT QString receiptFileName(const Invoice &invoice, const Payment 
 
 // The invoice `invoiceId` with all its document shows, read from the store.
 // A draft balance invoice deducts the deposits issued so far, as issuing it
-// would. Throws InvoiceRefused when the invoice no longer exists, DbError
-// when the store cannot be read.
+// would; an issued one the deposits it deducted when it was issued. Throws
+// InvoiceRefused when the invoice no longer exists, DbError when the store
+// cannot be read.
 VELMOR_APP_EXPORT InvoiceDocument invoiceDocument(qint64 invoiceId);
 
 } // namespace velmor

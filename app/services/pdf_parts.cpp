@@ -24,9 +24,12 @@ const PageSetup kPage {{595.28, 841.89}, QMarginsF(32, 28, 32, 34)};
 const QSizeF kSignatureSize(140, 56);
 constexpr qreal kSignatureBoxHeight = 110;
 
+// The seller's texts of the document being built on this thread, if kept.
+thread_local const SellerTexts *printedSeller = nullptr;
+
 QString setting(const QString &key)
 {
-    return Settings::instance().get(key);
+    return PdfService::setting(key);
 }
 
 // Images as decoded for a place in a document. The company's images are the
@@ -102,6 +105,36 @@ QStringList lineCells(const Quote &quote, int number, const QuoteItem &item, boo
 }
 
 } // namespace
+
+QString PdfService::setting(const QString &key)
+{
+    if (printedSeller && printedSeller->contains(key))
+        return printedSeller->value(key);
+    return Settings::instance().get(key);
+}
+
+QString PdfService::taxLabel()
+{
+    const QString label = setting(QStringLiteral("tax_label"));
+    return label.isEmpty() ? QStringLiteral("TVA") : label;
+}
+
+QString PdfService::taxText(double percent)
+{
+    return modeLabel(taxLabel(), AmountMode::percent, percent);
+}
+
+PrintedSeller::PrintedSeller(const SellerTexts &seller)
+    : m_outer(printedSeller)
+{
+    if (!seller.isEmpty())
+        printedSeller = &seller;
+}
+
+PrintedSeller::~PrintedSeller()
+{
+    printedSeller = m_outer;
+}
 
 const PageSetup &PdfService::page()
 {
@@ -330,10 +363,7 @@ QList<NodePtr> PdfService::totalLines(const Quote &quote)
             lines << totalLine(QStringLiteral("Net HT"), amount(q.net()), false, true);
     }
     if (taxed)
-        lines << totalLine(
-            Settings::instance().get(QStringLiteral("tax_label"), QStringLiteral("TVA"))
-                + QStringLiteral(" (") + pct(q.taxPercent) + QStringLiteral(" %)"),
-            amount(q.tax()));
+        lines << totalLine(taxText(q.taxPercent), amount(q.tax()));
     lines << totalLine(taxed ? QStringLiteral("TOTAL TTC") : QStringLiteral("TOTAL"),
                        amount(q.total()), true);
     return lines;

@@ -17,7 +17,7 @@ namespace {
 
 QString setting(const QString &key)
 {
-    return Settings::instance().get(key);
+    return PdfService::setting(key);
 }
 
 // What changes with the kind of document.

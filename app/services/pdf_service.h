@@ -2,6 +2,7 @@
 
 #include "main.h"
 #include "models.h"
+#include "models_invoice.h"
 #include "pdf_layout.h"
 
 #include <QByteArray>
@@ -92,6 +93,13 @@ public:
 
     // Shared by the documents.
 
+    // A setting as the documents print it: the seller's text kept with the
+    // document being printed (PrintedSeller), else the stored setting.
+    static QString setting(const QString &key);
+    // The name of the tax printed in the totals: "TVA" unless set.
+    static QString taxLabel();
+    // The tax's line in the totals: "TVA (16 %)".
+    static QString taxText(double percent);
     // The page of the quote and invoice documents.
     static const pdf::PageSetup &page();
     // What the bottom of every page says of the company: its legal mentions
@@ -144,6 +152,21 @@ public:
     // unless `right` is empty, the other party's on the right with `signature`.
     static pdf::NodePtr signatures(const QString &left, const QString &right,
                                    const QString &signature);
+};
+
+// While it lives, the documents built on its thread print the seller's texts
+// of `seller` (an issued invoice, credit note or receipt as it first printed)
+// instead of the settings of the day. An empty `seller` changes nothing.
+class VELMOR_APP_EXPORT PrintedSeller
+{
+public:
+    explicit PrintedSeller(const SellerTexts &seller);
+    ~PrintedSeller();
+    PrintedSeller(const PrintedSeller &) = delete;
+    PrintedSeller &operator=(const PrintedSeller &) = delete;
+
+private:
+    const SellerTexts *m_outer;
 };
 
 } // namespace velmor

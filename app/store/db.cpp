@@ -249,6 +249,8 @@ void AppDb::migrateAddedTables()
             define(QStringLiteral("CREATE TABLE record_revisions (name TEXT NOT NULL, "
                                   "id INTEGER NOT NULL, revision INTEGER NOT NULL, "
                                   "PRIMARY KEY (name, id))"));
+        if (found < 4)
+            addInvoiceTaxColumns(*this);
         execute(QStringLiteral("DELETE FROM added_tables"));
         execute(QStringLiteral("INSERT INTO added_tables (version) VALUES (?)"),
                 {addedTablesVersion});

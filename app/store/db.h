@@ -143,7 +143,7 @@ public:
     // The version of the tables the program adds to the file (the invoices),
     // kept apart so that the file's own version, and what another copy of the
     // program reads, do not change.
-    static constexpr int addedTablesVersion = 3;
+    static constexpr int addedTablesVersion = 4;
 
     static AppDb &instance();
 
@@ -263,7 +263,8 @@ public:
     // the revision the quote was read at, a quote saved meanwhile on another
     // workstation is refused (StaleRecord) and `*revision` follows the save.
     void saveQuote(Quote &quote, qint64 *revision = nullptr);
-    // Deletes the quote and its lines in one transaction.
+    // Deletes the quote and its lines in one transaction; refused
+    // (InvoiceRefused, naming them) while it has invoices, drafts included.
     void deleteQuote(qint64 id);
 
     // Opens the file at `path` as the store is opened, upgrades included, on

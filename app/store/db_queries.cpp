@@ -3,6 +3,7 @@
 #include "db.h"
 
 #include "column_read.h"
+#include "invoice_db.h"
 #include "store_search.h"
 #include "store_sql.h"
 
@@ -220,6 +221,19 @@ void AppDb::saveQuote(Quote &quote, qint64 *revision)
 void AppDb::deleteQuote(qint64 id)
 {
     transaction([&] {
+        // Its invoices keep its number; an issued one must keep its quote.
+        const QList<ColumnMap> invoices = query(
+            QStringLiteral("SELECT number FROM invoices WHERE quote_id = ? ORDER BY id"), {id});
+        if (!invoices.isEmpty()) {
+            QStringList names;
+            for (const ColumnMap &invoice : invoices) {
+                const QString number = invoice.value(QStringLiteral("number")).toString();
+                names << (number.isEmpty() ? QStringLiteral("un brouillon") : number);
+            }
+            throw InvoiceRefused(
+                QStringLiteral("Ce devis ne peut pas être supprimé : il est facturé (%1).")
+                    .arg(names.join(QStringLiteral(", "))));
+        }
         remove(QStringLiteral("quote_items"), QStringLiteral("quote_id = ?"), {id});
         remove(QStringLiteral("quotes"), QStringLiteral("id = ?"), {id});
     });

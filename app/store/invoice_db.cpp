@@ -5,8 +5,11 @@
 #include "currencies.h"
 #include "db.h"
 #include "format.h"
+#include "settings.h"
 #include "store_search.h"
 #include "store_sql.h"
+
+#include <cmath>
 
 namespace velmor {
 
@@ -54,6 +57,32 @@ const QStringList invoiceIndexes = {
     QStringLiteral("DROP INDEX idx_credit_notes_invoice"),
     QStringLiteral("CREATE INDEX idx_invoices_owed ON invoices(currency, due_date, amount) "
                    "WHERE number <> ''"),
+};
+
+// What an invoice keeps of the seller and of what it deducts, the tax parts
+// of deposits and credit notes, refunds, and the receipts' numbers. The
+// program's own upgrade step 4.
+const QStringList invoiceTaxColumns = {
+    QStringLiteral("ALTER TABLE invoices ADD COLUMN deposit_tax REAL NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE invoices ADD COLUMN deducted_tax REAL NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE invoices ADD COLUMN deductions TEXT NOT NULL DEFAULT ''"),
+    QStringLiteral("ALTER TABLE invoices ADD COLUMN seller TEXT NOT NULL DEFAULT ''"),
+    QStringLiteral("ALTER TABLE credit_notes ADD COLUMN tax REAL NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE credit_notes ADD COLUMN refund REAL NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE credit_notes ADD COLUMN seller TEXT NOT NULL DEFAULT ''"),
+    QStringLiteral("ALTER TABLE payments ADD COLUMN number TEXT NOT NULL DEFAULT ''"),
+    QStringLiteral("ALTER TABLE payments ADD COLUMN seller TEXT NOT NULL DEFAULT ''"),
+    QStringLiteral("CREATE UNIQUE INDEX idx_payments_number ON payments(number) "
+                   "WHERE number <> ''"),
+};
+
+// The settings a document prints of the seller, kept with it when issued.
+const QStringList sellerKeys = {
+    QStringLiteral("company_name"),    QStringLiteral("company_slogan"),
+    QStringLiteral("company_address"), QStringLiteral("company_phone"),
+    QStringLiteral("company_email"),   QStringLiteral("company_website"),
+    QStringLiteral("company_legal"),   QStringLiteral("footer_note"),
+    QStringLiteral("tax_label"),
 };
 
 // Each invoice row with what was credited and paid on it, as `a`.
@@ -122,6 +151,42 @@ std::optional<QString> storedNumber(qint64 id)
     return rows.first().value(QStringLiteral("number")).toString();
 }
 
+// Every key, the empty ones too: a text set later must not print on a
+// document issued without it.
+SellerTexts sellerOfToday()
+{
+    SellerTexts seller;
+    for (const QString &key : sellerKeys)
+        seller.insert(key, Settings::instance().get(key));
+    return seller;
+}
+
+// What an invoice must show before it is numbered: the client's name, the
+// seller's name and legal mentions. Refused naming each one missing.
+void refuseUnlessComplete(const Invoice &invoice, const SellerTexts &seller)
+{
+    QStringList missing;
+    if (invoice.body.clientName.trimmed().isEmpty())
+        missing << QStringLiteral("le nom du client");
+    if (seller.value(QStringLiteral("company_name")).trimmed().isEmpty())
+        missing << QStringLiteral("le nom de l'entreprise (Paramètres)");
+    if (seller.value(QStringLiteral("company_legal")).trimmed().isEmpty())
+        missing << QStringLiteral("les mentions légales : RCCM, Id. Nat., N° Impôt (Paramètres)");
+    if (missing.isEmpty())
+        return;
+    const QString list = missing.size() == 1
+        ? missing.first()
+        : missing.mid(0, missing.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ")
+            + missing.last();
+    throw InvoiceRefused(QStringLiteral("Pour émettre la facture, indiquez %1.").arg(list));
+}
+
+// `amount` above `bound` once both are rounded to `decimals`.
+bool exceeds(int decimals, double amount, double bound)
+{
+    return rounded(decimals, amount - bound) > 0;
+}
+
 void refuseUnlessPositive(double amount)
 {
     if (!(amount > 0))
@@ -185,6 +250,12 @@ void addInvoiceIndexes(AppDb &db)
         db.define(statement);
 }
 
+void addInvoiceTaxColumns(AppDb &db)
+{
+    for (const QString &statement : invoiceTaxColumns)
+        db.define(statement);
+}
+
 InvoiceRefused::InvoiceRefused(const QString &sentence)
     : std::runtime_error(sentence.toStdString())
 {
@@ -215,18 +286,24 @@ Invoice InvoiceDb::depositFrom(const Quote &quote, AmountMode mode, double value
 {
     Invoice invoice = draftFrom(quote, InvoiceKind::deposit);
     Quote &body = invoice.body;
-    const double amount = rounded(
-        quote.decimals(), mode == AmountMode::percent ? quote.total() * value / 100 : value);
+    const int decimals = quote.decimals();
+    // The deposit is a share of the quote, taxes and all: the same share of
+    // its net and of its tax, the cent their rounding leaves in the tax.
+    const double amount
+        = rounded(decimals, mode == AmountMode::percent ? quote.total() * value / 100 : value);
+    const double net
+        = quote.total() > 0 ? rounded(decimals, quote.net() * amount / quote.total()) : 0;
+    const double tax = rounded(decimals, amount - net);
     const QString what = mode == AmountMode::percent
         ? QStringLiteral("Acompte de %1 % sur le devis %2").arg(qty(value), quote.number)
         : QStringLiteral("Acompte sur le devis %1").arg(quote.number);
     QuoteItem line;
     line.designation = what;
     line.unit = QStringLiteral("forfait");
-    line.unitPrice = amount;
+    line.unitPrice = net;
     body.items = {line};
-    // The deposit is a part of the quote's total, taxes and all.
-    body.laborValue = body.contingencyValue = body.discountValue = body.taxPercent = 0;
+    body.laborValue = body.contingencyValue = body.discountValue = 0;
+    invoice.depositTax = tax;
     return invoice;
 }
 
@@ -234,9 +311,12 @@ void InvoiceDb::saveDraft(Invoice &invoice, qint64 *revision)
 {
     AppDb &db = AppDb::instance();
     std::optional<qint64> id = invoice.id;
-    const ColumnMap values = invoiceColumns(invoice);
     qint64 saved = 0;
     db.transaction([&] {
+        // A balance shows what it leaves to pay once its deposits are deducted.
+        if (invoice.kind == InvoiceKind::balance && invoice.quoteId)
+            deduct(invoice, billingOf(*invoice.quoteId).deposits);
+        const ColumnMap values = invoiceColumns(invoice);
         if (id) {
             const std::optional<QString> number = storedNumber(*id);
             if (!number)
@@ -292,12 +372,11 @@ std::optional<Invoice> InvoiceDb::invoice(qint64 id)
     return invoice;
 }
 
-QString InvoiceDb::nextNumber(const QString &prefix)
+QString InvoiceDb::nextNumber(const QString &prefix, int year)
 {
     // Inside the caller's transaction: the number is taken with the row that
     // carries it or not at all, so a crash neither skips nor reuses one.
     AppDb &db = AppDb::instance();
-    const int year = Clock::now().date().year();
     const QString series = QStringLiteral("%1-%2").arg(prefix).arg(year);
     db.execute(QStringLiteral("INSERT INTO number_counters (name, value) VALUES (?, 1) "
                               "ON CONFLICT (name) DO UPDATE SET value = number_counters.value + 1"),
@@ -310,10 +389,40 @@ QString InvoiceDb::nextNumber(const QString &prefix)
     return QStringLiteral("%1-%2").arg(series).arg(value, 4, 10, QLatin1Char('0'));
 }
 
+void InvoiceDb::deduct(Invoice &balance, const Deduction &deposits)
+{
+    balance.deducted = rounded(balance.body.decimals(), deposits.total());
+    balance.deductedTax = deposits.tax;
+}
+
+void InvoiceDb::refuseBeyondQuote(const Invoice &invoice, const QuoteBilling &billing)
+{
+    const QString &currency = invoice.body.currency;
+    if (!billing.currency.isEmpty() && billing.currency != currency)
+        throw InvoiceRefused(
+            QStringLiteral("Les factures déjà émises de ce devis sont en %1 : celle-ci doit "
+                           "l'être aussi (choisissez %1 dans « Autre devise… »).")
+                .arg(billing.currency));
+    const std::optional<double> left = billing.leftToBill();
+    if (!left)
+        return;
+    const int decimals = invoice.body.decimals();
+    if (!(*left > 0))
+        throw InvoiceRefused(
+            QStringLiteral("Le devis %1 est déjà entièrement facturé.").arg(invoice.quoteNumber));
+    if (exceeds(decimals, invoice.amount(), *left))
+        throw InvoiceRefused(
+            QStringLiteral("Cette facture (%1) dépasse ce qui reste à facturer du devis %2 (%3).")
+                .arg(money(invoice.amount(), currency), invoice.quoteNumber,
+                     money(*left, currency)));
+}
+
 Invoice InvoiceDb::issue(qint64 id, int paymentDays)
 {
     AppDb &db = AppDb::instance();
     Invoice issued;
+    // Read once: the number's year and the date it prints are the same day's.
+    const QDateTime now = Clock::now();
     db.transaction([&] {
         std::optional<Invoice> found = invoice(id);
         if (!found)
@@ -321,13 +430,21 @@ Invoice InvoiceDb::issue(qint64 id, int paymentDays)
         if (!found->isDraft())
             throw InvoiceRefused(QStringLiteral("Cette facture est déjà émise."));
         Invoice &draft = *found;
-        if (draft.kind == InvoiceKind::balance && draft.quoteId)
-            draft.deducted = billingOf(*draft.quoteId).deposits;
+        draft.seller = sellerOfToday();
+        refuseUnlessComplete(draft, draft.seller);
+        std::optional<QuoteBilling> billing;
+        if (draft.quoteId)
+            billing = billingOf(*draft.quoteId);
+        if (billing && draft.kind == InvoiceKind::balance) {
+            deduct(draft, billing->deposits);
+            draft.deductions = depositDeductions(*draft.quoteId);
+        }
         if (!(draft.amount() > 0))
             throw InvoiceRefused(QStringLiteral(
                 "Cette facture ne demande rien : ajoutez une ligne avant de l'émettre."));
-        const QDateTime now = Clock::now();
-        draft.body.number = nextNumber(QStringLiteral("FAC"));
+        if (billing)
+            refuseBeyondQuote(draft, *billing);
+        draft.body.number = nextNumber(QStringLiteral("FAC"), now.date().year());
         draft.body.date = now;
         draft.dueDate = now.date().addDays(paymentDays);
         db.update(QStringLiteral("invoices"), invoiceColumns(draft), QStringLiteral("id = ?"),
@@ -381,76 +498,161 @@ QList<InvoiceAccount> InvoiceDb::depositsOf(qint64 quoteId)
         {quoteId}, accountOf);
 }
 
+QList<Deduction> InvoiceDb::depositDeductions(qint64 quoteId)
+{
+    QList<Deduction> deductions;
+    for (const InvoiceAccount &deposit : depositsOf(quoteId)) {
+        // Read without its line: its net is what it asks less its tax.
+        const Invoice &invoice = deposit.invoice;
+        const Deduction credited = creditedOf(*invoice.id);
+        const int decimals = invoice.body.decimals();
+        const double tax = invoice.tax();
+        const Deduction left {invoice.body.number, invoice.body.date.date(),
+                              rounded(decimals, deposit.amount - tax - credited.net),
+                              rounded(decimals, tax - credited.tax)};
+        if (rounded(decimals, left.total()) > 0)
+            deductions << left;
+    }
+    return deductions;
+}
+
+Deduction InvoiceDb::creditedOf(qint64 invoiceId)
+{
+    Deduction credited;
+    for (const CreditNote &note : creditNotes(invoiceId)) {
+        credited.net += note.net();
+        credited.tax += note.tax;
+    }
+    return credited;
+}
+
 QuoteBilling InvoiceDb::billingOf(qint64 quoteId)
 {
+    AppDb &db = AppDb::instance();
     QuoteBilling billing;
-    const QList<InvoiceAccount> invoices = AppDb::instance().collect<InvoiceAccount>(
+    const std::optional<Quote> quote = db.quote(quoteId);
+    if (quote) {
+        billing.quoteTotal = quote->total();
+        billing.quoteCurrency = quote->currency;
+    }
+    const QList<InvoiceAccount> invoices = db.collect<InvoiceAccount>(
         QStringLiteral("SELECT * FROM %1 WHERE a.quote_id = ?").arg(accounts), {quoteId},
         accountOf);
     for (const InvoiceAccount &account : invoices) {
-        billing.currency = account.invoice.body.currency;
+        const Invoice &invoice = account.invoice;
+        const int decimals = invoice.body.decimals();
+        const double billed = rounded(decimals, account.amount - account.credited);
         ++billing.invoices;
-        if (account.invoice.kind != InvoiceKind::deposit)
+        if (!invoice.isDraft() && billed > 0)
+            billing.currency = invoice.body.currency;
+        if ((invoice.isDraft() || billed > 0) && invoice.kind != InvoiceKind::deposit)
             ++billing.wholeOrBalance;
-        if (account.invoice.isDraft())
+        if (invoice.isDraft()) {
+            ++billing.drafts;
             continue;
+        }
         ++billing.issued;
-        const double billed = account.amount - account.credited;
         billing.invoiced += billed;
         billing.received += account.paid;
-        if (account.invoice.kind == InvoiceKind::deposit)
-            billing.deposits += billed;
     }
-    if (!invoices.isEmpty()) {
-        const int decimals = invoices.first().invoice.body.decimals();
-        billing.invoiced = rounded(decimals, billing.invoiced);
-        billing.received = rounded(decimals, billing.received);
-        billing.deposits = rounded(decimals, billing.deposits);
+    for (const Deduction &deposit : depositDeductions(quoteId)) {
+        billing.deposits.net += deposit.net;
+        billing.deposits.tax += deposit.tax;
     }
+    const int decimals = currencyOf(billing.currency).decimals;
+    billing.invoiced = rounded(decimals, billing.invoiced);
+    billing.received = rounded(decimals, billing.received);
+    billing.deposits.net = rounded(decimals, billing.deposits.net);
+    billing.deposits.tax = rounded(decimals, billing.deposits.tax);
     return billing;
 }
 
 void InvoiceDb::addPayment(Payment &payment)
 {
     AppDb &db = AppDb::instance();
-    std::optional<qint64> id;
+    const QDate today = Clock::now().date();
+    Payment recorded = payment;
     db.transaction([&] {
-        const InvoiceAccount account = issuedAccount(payment.invoiceId);
-        payment.amount = rounded(account.invoice.body.decimals(), payment.amount);
-        refuseUnlessPositive(payment.amount);
-        if (payment.amount > account.remaining())
+        const InvoiceAccount account = issuedAccount(recorded.invoiceId);
+        recorded.amount = rounded(account.invoice.body.decimals(), recorded.amount);
+        refuseUnlessPositive(recorded.amount);
+        if (recorded.amount > account.remaining())
             throw InvoiceRefused(QStringLiteral("Ce paiement dépasse le reste à payer (%1).")
                                      .arg(amountText(account, account.remaining())));
-        if (!payment.date.isValid())
+        if (!recorded.date.isValid())
             throw InvoiceRefused(QStringLiteral("Indiquez la date du paiement."));
-        id = db.insert(QStringLiteral("payments"), sql::withoutId(payment.toMap()));
+        recorded.number = nextNumber(QStringLiteral("REC"), today.year());
+        recorded.seller = sellerOfToday();
+        recorded.id = db.insert(QStringLiteral("payments"), sql::withoutId(recorded.toMap()));
     });
-    payment.id = id;
+    payment = recorded;
 }
 
 void InvoiceDb::deletePayment(qint64 id)
 {
-    AppDb::instance().remove(QStringLiteral("payments"), QStringLiteral("id = ?"), {id});
+    AppDb &db = AppDb::instance();
+    db.transaction([&] {
+        const QList<Payment> found
+            = db.records<Payment>(QStringLiteral("SELECT * FROM payments WHERE id = ?"), {id});
+        if (found.isEmpty())
+            return;
+        // A refund balances a credit note, and once something was refunded
+        // the payments it refunded are part of that account too.
+        const bool refunded = found.first().isRefund()
+            || !db.query(QStringLiteral("SELECT id FROM payments WHERE invoice_id = ? "
+                                        "AND amount < 0"),
+                         {found.first().invoiceId})
+                    .isEmpty();
+        if (refunded)
+            throw InvoiceRefused(QStringLiteral(
+                "Un remboursement a été fait sur cette facture : ses paiements ne peuvent plus "
+                "être supprimés."));
+        db.remove(QStringLiteral("payments"), QStringLiteral("id = ?"), {id});
+    });
 }
 
-CreditNote InvoiceDb::addCreditNote(qint64 invoiceId, double amount, const QString &reason)
+CreditNote InvoiceDb::addCreditNote(qint64 invoiceId, double amount, const QString &reason,
+                                    PaymentMethod refundMethod)
 {
     AppDb &db = AppDb::instance();
+    const QDate today = Clock::now().date();
     CreditNote note;
     db.transaction([&] {
         const InvoiceAccount account = issuedAccount(invoiceId);
+        const Invoice &invoice = account.invoice;
+        const int decimals = invoice.body.decimals();
         note.invoiceId = invoiceId;
-        note.amount = rounded(account.invoice.body.decimals(), amount);
+        note.amount = rounded(decimals, amount);
         note.reason = reason.trimmed();
-        note.date = Clock::now().date();
+        note.date = today;
         refuseUnlessPositive(note.amount);
-        if (note.amount > account.remaining())
-            throw InvoiceRefused(QStringLiteral("L'avoir dépasse le reste à payer (%1).")
-                                     .arg(amountText(account, account.remaining())));
+        const double creditable = rounded(decimals, account.amount - account.credited);
+        if (note.amount > creditable)
+            throw InvoiceRefused(
+                QStringLiteral("L'avoir dépasse ce que la facture facture encore (%1).")
+                    .arg(amountText(account, creditable)));
         if (note.reason.isEmpty())
             throw InvoiceRefused(QStringLiteral("Indiquez le motif de l'avoir."));
-        note.number = nextNumber(QStringLiteral("AV"));
+        // The tax credited so far follows the invoice's share of tax, so
+        // that its credit notes together take back its tax to the cent.
+        const double creditedTax = creditedOf(invoiceId).tax;
+        const double share = account.amount > 0 ? invoice.tax() / account.amount : 0;
+        note.tax = rounded(decimals, (account.credited + note.amount) * share - creditedTax);
+        // What was paid beyond what the invoice now bills goes back to the client.
+        note.refund = std::max(0.0, rounded(decimals, account.paid - (creditable - note.amount)));
+        note.number = nextNumber(QStringLiteral("AV"), today.year());
+        note.seller = sellerOfToday();
         note.id = db.insert(QStringLiteral("credit_notes"), sql::withoutId(note.toMap()));
+        if (note.refund > 0) {
+            Payment refund;
+            refund.invoiceId = invoiceId;
+            refund.date = today;
+            refund.amount = -note.refund;
+            refund.method = refundMethod;
+            refund.reference = note.number;
+            refund.seller = note.seller;
+            db.insert(QStringLiteral("payments"), sql::withoutId(refund.toMap()));
+        }
     });
     return note;
 }

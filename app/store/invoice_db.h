@@ -20,6 +20,10 @@ class RowReader;
 VELMOR_APP_EXPORT void createInvoiceTables(AppDb &db);
 // Indexes for the sums of what is owed; the program's own upgrade step 2.
 VELMOR_APP_EXPORT void addInvoiceIndexes(AppDb &db);
+// The tax parts of deposits and credit notes, refunds, receipt numbers, and
+// what an issued document keeps of the seller and of its deposits; the
+// program's own upgrade step 4.
+VELMOR_APP_EXPORT void addInvoiceTaxColumns(AppDb &db);
 
 // A change the invoice rules forbid (an issued invoice edited, a payment over
 // what is owed, …). what() is the sentence for the person.
@@ -64,15 +68,18 @@ public:
     static InvoiceDb &instance();
 
     // A draft made from `quote`: the whole quote, or its balance (its
-    // deposits are deducted when it is issued). Not stored.
+    // deposits are deducted when it is saved and again when it is issued).
+    // Not stored.
     static Invoice draftFrom(const Quote &quote, InvoiceKind kind);
-    // A deposit on `quote`: one line worth `value` percent of its total, or
-    // `value` in its currency. Not stored.
+    // A deposit on `quote` of `value` percent of its total, or of `value` in
+    // its currency taxes included: the same share of the quote's net (its one
+    // line) and of its tax (depositTax). Not stored.
     static Invoice depositFrom(const Quote &quote, AmountMode mode, double value);
 
-    // Stores a draft and its non-empty lines; a new one gets its id. Refused
-    // for an issued invoice. With `revision`, the revision the draft was read
-    // at (AppDb::revision), a draft saved meanwhile on another workstation is
+    // Stores a draft and its non-empty lines; a new one gets its id, a
+    // balance the deposits it deducts as they stand. Refused for an issued
+    // invoice. With `revision`, the revision the draft was read at
+    // (AppDb::revision), a draft saved meanwhile on another workstation is
     // refused (StaleRecord) and `*revision` follows the save.
     void saveDraft(Invoice &invoice, qint64 *revision = nullptr);
     // Refused for an issued invoice, which a credit note corrects.
@@ -81,8 +88,12 @@ public:
     std::optional<Invoice> invoice(qint64 id);
     // Gives the draft its number (FAC-AAAA-NNNN from the year's counter,
     // taken in the same transaction), its issue date (today) and its due
-    // date (`paymentDays` later); a balance invoice also fixes the deposits
-    // it deducts. Returns the issued invoice.
+    // date (`paymentDays` later), and keeps the seller's identity with it; a
+    // balance invoice also fixes the deposits it deducts. Refused, with
+    // nothing numbered, without a client's name or the seller's name and
+    // legal mentions, for nothing to pay, or beyond what remains to bill of
+    // its quote or in another currency than its quote's issued invoices.
+    // Returns the issued invoice.
     Invoice issue(qint64 id, int paymentDays);
 
     // The invoice with what was credited and paid on it.
@@ -92,15 +103,25 @@ public:
     QList<CreditNote> creditNotes(qint64 invoiceId);
     // The issued deposit invoices of `quoteId`, oldest first.
     QList<InvoiceAccount> depositsOf(qint64 quoteId);
+    // What those deposits bill less their credit notes, the ones that still
+    // bill something, oldest first: what a balance deducts.
+    QList<Deduction> depositDeductions(qint64 quoteId);
     // What the invoices of the quote come to.
     QuoteBilling billingOf(qint64 quoteId);
+    // Sets what the balance invoice deducts to `deposits`.
+    static void deduct(Invoice &balance, const Deduction &deposits);
 
-    // A payment on an issued invoice, of at most what remains; it gets its id.
+    // A payment on an issued invoice, of at most what remains; it gets its
+    // id and its receipt's number (REC-AAAA-NNNN from its own counter).
     void addPayment(Payment &payment);
+    // Refused once the invoice had a refund.
     void deletePayment(qint64 id);
-    // A credit note of at most what remains, with a reason: AV-AAAA-NNNN
-    // from its own counter. Returns it.
-    CreditNote addCreditNote(qint64 invoiceId, double amount, const QString &reason);
+    // A credit note of at most what the invoice still bills, with a reason:
+    // AV-AAAA-NNNN from its own counter, split into net and tax as the
+    // invoice is. What was paid beyond what the invoice then bills is
+    // refunded by `refundMethod` (a refund payment). Returns it.
+    CreditNote addCreditNote(qint64 invoiceId, double amount, const QString &reason,
+                             PaymentMethod refundMethod = PaymentMethod::cash);
 
     // A page of the invoices of `filter` whose number, client or quote
     // number holds `search`, newest first: at most `limit` (all when
@@ -123,7 +144,11 @@ public:
 
 private:
     InvoiceDb() = default;
-    QString nextNumber(const QString &prefix);
+    // PREFIX-YEAR-NNNN from the series' counter, inside the caller's transaction.
+    QString nextNumber(const QString &prefix, int year);
+    // What the credit notes of the invoice took back, before tax and in tax.
+    Deduction creditedOf(qint64 invoiceId);
+    static void refuseBeyondQuote(const Invoice &invoice, const QuoteBilling &billing);
     void writeLines(qint64 invoiceId, const QList<QuoteItem> &items);
     // Read inside the caller's transaction; refused when missing.
     InvoiceAccount issuedAccount(qint64 id);

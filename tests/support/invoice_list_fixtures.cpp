@@ -3,17 +3,12 @@
 #include "clock.h"
 #include "db.h"
 #include "invoice_db.h"
+#include "issued_documents.h"
 #include "quote_fixtures.h"
 
 namespace velmor::test {
 
 namespace {
-
-Invoice issuedDraft(Invoice draft)
-{
-    InvoiceDb::instance().saveDraft(draft);
-    return InvoiceDb::instance().issue(*draft.id, 30);
-}
 
 void pay(qint64 invoiceId, double amount)
 {
@@ -53,7 +48,12 @@ InvoiceMix storedInvoiceMix(qint64 clientId)
     mix.draft = *draft.id;
 
     Clock::setNowForTesting(QDateTime(QDate(2026, 4, 20), QTime(9, 0)));
-    mix.recent = *issuedDraft(InvoiceDb::draftFrom(mix.kasongo, InvoiceKind::whole)).id;
+    // The same work again, quoted apart: a quote is billed once.
+    Quote again = mix.kasongo;
+    again.id.reset();
+    again.number = QStringLiteral("DEV-2026-0009");
+    AppDb::instance().saveQuote(again);
+    mix.recent = *issuedDraft(InvoiceDb::draftFrom(again, InvoiceKind::whole)).id;
     mix.traore = storedQuote(QStringLiteral("DEV-2026-0008"), {line(QStringLiteral("Étude"), 1, 50000)},
                              QStringLiteral("Awa Traoré"));
     mix.traore.currency = QStringLiteral("CDF");

@@ -2,19 +2,10 @@
 
 #include "db.h"
 #include "invoice_db.h"
+#include "issued_documents.h"
 #include "quote_fixtures.h"
 
 namespace velmor::test {
-
-namespace {
-
-Invoice issued(Invoice draft)
-{
-    InvoiceDb::instance().saveDraft(draft);
-    return InvoiceDb::instance().issue(*draft.id, 30);
-}
-
-} // namespace
 
 BilledQuote billedQuote()
 {
@@ -28,8 +19,8 @@ BilledQuote billedQuote()
     billed.quote.laborValue = 10;
     billed.quote.taxPercent = 16;
     AppDb::instance().saveQuote(billed.quote);
-    billed.deposit = issued(InvoiceDb::depositFrom(billed.quote, AmountMode::percent, 30));
-    billed.balance = issued(InvoiceDb::draftFrom(billed.quote, InvoiceKind::balance));
+    billed.deposit = issuedDraft(InvoiceDb::depositFrom(billed.quote, AmountMode::percent, 30));
+    billed.balance = issuedDraft(InvoiceDb::draftFrom(billed.quote, InvoiceKind::balance));
     return billed;
 }
 

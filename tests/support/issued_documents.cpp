@@ -3,9 +3,27 @@
 #include "db.h"
 #include "invoice_db.h"
 #include "quote_fixtures.h"
+#include "settings.h"
 #include "temp_store.h"
 
 namespace velmor::test {
+
+void ensureLegalMentions()
+{
+    const QString key = QStringLiteral("company_legal");
+    if (Settings::instance().get(key).isEmpty())
+        Settings::instance().set(
+            key,
+            QStringLiteral("RCCM CD/KIN/RCCM/24-B-01234 · Id. Nat. 01-83-N12345K · "
+                           "N° Impôt A1234567B"));
+}
+
+Invoice issuedDraft(Invoice draft)
+{
+    ensureLegalMentions();
+    InvoiceDb::instance().saveDraft(draft);
+    return InvoiceDb::instance().issue(*draft.id, 30);
+}
 
 Invoice storedDraftInvoice()
 {
@@ -19,6 +37,7 @@ Invoice storedDraftInvoice()
 
 Invoice issuedInvoice()
 {
+    ensureLegalMentions();
     return InvoiceDb::instance().issue(*storedDraftInvoice().id, 30);
 }
 

@@ -7,6 +7,12 @@
 
 namespace velmor::test {
 
+// The seller's legal mentions, which an invoice needs to be issued, set on
+// the open store unless it has some.
+void ensureLegalMentions();
+// The draft stored, then issued with 30 days to pay, legal mentions ensured.
+Invoice issuedDraft(Invoice draft);
+
 // Documents that take numbers, for the tests of numbering, on the open store
 // and the program's clock: each invoice bills a quote of its own (one line of
 // 100,00) and is issued with 30 days to pay.

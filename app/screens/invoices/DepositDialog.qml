@@ -3,12 +3,15 @@ import QtQuick.Layouts
 import Velmor
 
 // A deposit invoice on a quote: a percentage of its total or an amount in
-// its currency. Closes with {mode, value}.
+// its currency, taxes included, of at most what is left to bill. Closes with
+// {mode, value}.
 FormDialog {
     id: root
 
-    // The quote's currency.
+    // The quote's currency, its total and what is left to bill of it.
     required property string currency
+    required property real quoteTotal
+    required property real leftToBill
 
     function save() {
         if (form.accept())
@@ -25,6 +28,9 @@ FormDialog {
 
     DepositForm {
         id: form
+        currency: root.currency
+        quoteTotal: root.quoteTotal
+        leftToBill: root.leftToBill
     }
 
     ColumnLayout {

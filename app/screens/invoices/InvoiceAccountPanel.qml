@@ -7,8 +7,8 @@ import Velmor
 
 // Under an issued invoice's totals: what it asks, what was taken back, paid
 // and what remains; then its payments (a click shows its receipt, a long press
-// or a right click offers to delete it) and its credit notes (a click shows
-// the credit note).
+// or a right click offers to delete it), refunds among them, and its credit
+// notes (a click shows the credit note).
 ColumnLayout {
     id: root
 
@@ -53,11 +53,12 @@ ColumnLayout {
             leftPadding: 0
             topPadding: 8
             bottomPadding: 8
-            text: modelData.date + " · " + modelData.method
+            text: (modelData.number !== "" ? modelData.number + " · " : "")
+                  + modelData.date + " · " + modelData.method
                   + (modelData.reference !== "" ? " · " + modelData.reference : "")
                   + " — " + modelData.amount
             font.pixelSize: Theme.bodySize
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && !modelData.refund
             ToolTip.delay: 600
             ToolTip.text: "Afficher le reçu"
             onClicked: root.controller.receiptClicked(paymentRow.index)

@@ -113,7 +113,7 @@ Page {
         MenuButton {
             id: menuButton
             objectName: "menuButton"
-            visible: editor.loaded && (editor.draft || editor.canPay)
+            visible: editor.loaded && (editor.draft || editor.canCredit)
             // A draft's actions, or those of an issued invoice.
             menu: editor.draft ? draftMenu : accountMenu
 
@@ -146,6 +146,7 @@ Page {
                 MenuItem {
                     objectName: "payEntry"
                     text: "Enregistrer un paiement"
+                    enabled: editor.canPay
                     onTriggered: editor.payClicked()
                 }
                 MenuItem {

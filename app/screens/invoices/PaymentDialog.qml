@@ -28,6 +28,7 @@ FormDialog {
     PaymentForm {
         id: form
         payment: root.payment
+        currency: root.currency
     }
 
     ColumnLayout {

@@ -112,14 +112,26 @@ bool InvoiceEditController::canPay() const
     return !isDraft() && m_account.remaining() > 0;
 }
 
+double InvoiceEditController::creditable() const
+{
+    return rounded(invoice().body.decimals(), m_account.amount - m_account.credited);
+}
+
+bool InvoiceEditController::canCredit() const
+{
+    return !isDraft() && creditable() > 0;
+}
+
 QVariantList InvoiceEditController::paymentRows() const
 {
     QVariantList rows;
     for (const Payment &payment : m_payments)
-        rows << QVariantMap {{QStringLiteral("date"), fmtDate(payment.date)},
+        rows << QVariantMap {{QStringLiteral("number"), payment.number},
+                             {QStringLiteral("date"), fmtDate(payment.date)},
                              {QStringLiteral("amount"), moneyText(payment.amount)},
-                             {QStringLiteral("method"), label(payment.method)},
-                             {QStringLiteral("reference"), payment.reference}};
+                             {QStringLiteral("method"), payment.methodText()},
+                             {QStringLiteral("reference"), payment.reference},
+                             {QStringLiteral("refund"), payment.isRefund()}};
     return rows;
 }
 
@@ -327,25 +339,36 @@ QCoro::Task<> InvoiceEditController::deletePayment(int row)
 
 QCoro::Task<> InvoiceEditController::addCreditNote()
 {
-    if (!canPay())
+    if (!canCredit())
         co_return;
     const qint64 id = *invoice().id;
-    const QVariantMap arguments {{QStringLiteral("amount"), amountFieldText(m_account.remaining())},
-                                 {QStringLiteral("currency"), invoice().body.currency}};
+    const QString &currency = invoice().body.currency;
+    const double offered = m_account.remaining() > 0 ? m_account.remaining() : creditable();
+    QVariantMap arguments = m_refusedCreditNote.value_or(
+        QVariantMap {{QStringLiteral("amount"), amountFieldText(offered, currency)},
+                     {QStringLiteral("reason"), QString()}});
+    arguments.insert(QStringLiteral("currency"), currency);
+    arguments.insert(QStringLiteral("creditable"), creditable());
+    arguments.insert(QStringLiteral("paid"), m_account.paid);
     QPointer self(this);
     const QVariant typed = co_await m_ui->open(QStringLiteral("CreditNoteDialog"), arguments);
     if (!self || !typed.isValid())
         co_return;
     const QVariantMap note = typed.toMap();
+    const double amount = note.value(QStringLiteral("amount")).toDouble();
+    const QString reason = note.value(QStringLiteral("reason")).toString();
     CreditNote made;
     try {
-        made = InvoiceDb::instance().addCreditNote(id,
-                                                   note.value(QStringLiteral("amount")).toDouble(),
-                                                   note.value(QStringLiteral("reason")).toString());
+        made = InvoiceDb::instance().addCreditNote(
+            id, amount, reason, paymentMethodOf(note.value(QStringLiteral("method")).toString()));
     } catch (const std::exception &refusal) {
+        m_refusedCreditNote
+            = QVariantMap {{QStringLiteral("amount"), amountFieldText(amount, currency)},
+                           {QStringLiteral("reason"), reason}};
         m_ui->toast(refusalReason(refusal));
         co_return;
     }
+    m_refusedCreditNote.reset();
     if (reload(id))
         m_ui->toast(QStringLiteral("Avoir ") + made.number + QStringLiteral(" enregistré."));
 }
@@ -385,7 +408,8 @@ QCoro::Task<> InvoiceEditController::showInvoice(bool send)
 
 QCoro::Task<> InvoiceEditController::showReceipt(int row)
 {
-    if (row < 0 || row >= m_payments.size() || !m_account.invoice.id)
+    if (row < 0 || row >= m_payments.size() || !m_account.invoice.id
+        || m_payments.at(row).isRefund())
         co_return;
     const qint64 id = *m_account.invoice.id;
     const Payment payment = m_payments.at(row);

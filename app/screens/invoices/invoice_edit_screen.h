@@ -53,7 +53,9 @@ class VELMOR_APP_EXPORT InvoiceEditController : public QObject
     Q_PROPERTY(QString paid READ paid NOTIFY invoiceChanged)
     Q_PROPERTY(QString remaining READ remaining NOTIFY invoiceChanged)
     Q_PROPERTY(bool canPay READ canPay NOTIFY invoiceChanged)
-    // One map per payment, oldest first: date, amount, method, reference.
+    Q_PROPERTY(bool canCredit READ canCredit NOTIFY invoiceChanged)
+    // One map per payment, oldest first: number, date, amount, method,
+    // reference, refund (a refund has no receipt).
     Q_PROPERTY(QVariantList payments READ paymentRows NOTIFY invoiceChanged)
     // One map per credit note: number, date, amount, reason.
     Q_PROPERTY(QVariantList creditNotes READ creditNoteRows NOTIFY invoiceChanged)
@@ -86,6 +88,8 @@ public:
     QString paid() const;
     QString remaining() const;
     bool canPay() const;
+    // Issued, and still billing something a credit note could take back.
+    bool canCredit() const;
     QVariantList paymentRows() const;
     QVariantList creditNoteRows() const;
 
@@ -107,7 +111,9 @@ public:
     QCoro::Task<> addPayment();
     // Asks, then deletes payment `row` (of `payments`).
     QCoro::Task<> deletePayment(int row);
-    // The credit note dialog, what remains offered.
+    // The credit note dialog, what remains offered (what the invoice still
+    // bills once it is paid); the store's refusal is said, and what was typed
+    // is offered again the next time.
     QCoro::Task<> addCreditNote();
 
     // Gestures of the view.
@@ -147,6 +153,8 @@ private:
     std::optional<QString> store();
     void setDirty(bool dirty);
     QString moneyText(double value) const;
+    // What the invoice bills less its credit notes.
+    double creditable() const;
 
     QPointer<Ui> m_ui;
     bool m_loaded = false;
@@ -156,8 +164,10 @@ private:
     qint64 m_revision = 0; // the stored draft's, when it was read
     QList<Payment> m_payments;
     QList<CreditNote> m_creditNotes;
-    // The payment typed and refused last, offered again as it was typed.
+    // The payment and the credit note typed and refused last, offered again
+    // as they were typed.
     std::optional<Payment> m_refusedPayment;
+    std::optional<QVariantMap> m_refusedCreditNote;
     QuoteBodyEditor m_body;
     DocumentActions m_documents;
 };

@@ -1,12 +1,14 @@
 #include "invoice_forms.h"
 
+#include "currencies.h"
 #include "format.h"
 
 namespace velmor {
 
-QString amountFieldText(double amount)
+QString amountFieldText(double amount, const QString &currency)
 {
-    return amount == 0 ? QString() : number(2, amount).remove(QLatin1Char(' '));
+    return amount == 0 ? QString()
+                       : number(currencyOf(currency).decimals, amount).remove(QLatin1Char(' '));
 }
 
 QString positiveAmountError(const QString &text)
@@ -31,8 +33,18 @@ void PaymentForm::setPayment(const QVariant &payment)
     m_methodIndex = int(std::find(paymentMethods.begin(), paymentMethods.end(), m_payment.method)
                         - paymentMethods.begin());
     m_date = m_payment.date.startOfDay();
-    m_amount = amountFieldText(m_payment.amount);
+    m_amount = amountFieldText(m_payment.amount, m_currency);
     m_reference = m_payment.reference;
+    emit paymentChanged();
+    emit fieldsChanged();
+}
+
+void PaymentForm::setCurrency(const QString &currency)
+{
+    if (m_currency == currency)
+        return;
+    m_currency = currency;
+    m_amount = amountFieldText(m_payment.amount, m_currency);
     emit paymentChanged();
     emit fieldsChanged();
 }
@@ -56,7 +68,23 @@ bool PaymentForm::accept()
 
 QString CreditNoteForm::amountError() const
 {
-    return positiveAmountError(m_amount);
+    const QString error = positiveAmountError(m_amount);
+    if (!error.isEmpty())
+        return error;
+    const int decimals = currencyOf(m_currency).decimals;
+    if (rounded(decimals, *parseNum(m_amount) - m_creditable) > 0)
+        return QStringLiteral("La facture facture encore ") + money(m_creditable, m_currency);
+    return {};
+}
+
+QString CreditNoteForm::refundText() const
+{
+    const double amount = parseNum(m_amount).value_or(0);
+    const double refund
+        = rounded(currencyOf(m_currency).decimals, m_paid - (m_creditable - amount));
+    if (!(refund > 0) || !amountError().isEmpty())
+        return {};
+    return QStringLiteral("Remboursement au client : ") + money(refund, m_currency);
 }
 
 QString CreditNoteForm::reasonError() const
@@ -68,8 +96,11 @@ QString CreditNoteForm::reasonError() const
 
 QVariantMap CreditNoteForm::note() const
 {
+    const PaymentMethod method
+        = paymentMethods.at(qBound(0, m_methodIndex, int(paymentMethods.size()) - 1));
     return {{QStringLiteral("amount"), parseNum(m_amount).value_or(0)},
-            {QStringLiteral("reason"), m_reason.trimmed()}};
+            {QStringLiteral("reason"), m_reason.trimmed()},
+            {QStringLiteral("method"), storedName(method)}};
 }
 
 bool CreditNoteForm::accept()
@@ -88,8 +119,10 @@ QString DepositForm::valueError() const
     const double value = parseNum(m_value, field).value_or(0);
     if (!(value > 0))
         return QStringLiteral("Montant supérieur à 0");
-    if (m_modeIndex == 0 && value > 100)
-        return QStringLiteral("100 % au plus");
+    const int decimals = currencyOf(m_currency).decimals;
+    const double amount = rounded(decimals, m_modeIndex == 0 ? m_quoteTotal * value / 100 : value);
+    if (rounded(decimals, amount - m_leftToBill) > 0)
+        return QStringLiteral("Reste à facturer : ") + money(m_leftToBill, m_currency);
     return {};
 }
 

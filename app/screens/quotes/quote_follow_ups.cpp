@@ -64,11 +64,16 @@ QString orderMessage(const Quote &quote)
 
 QList<InvoiceKind> invoiceKindsOffered(const QuoteBilling &billing)
 {
+    const std::optional<double> left = billing.leftToBill();
+    if (left && !(*left > 0))
+        return {};
     QList<InvoiceKind> kinds {InvoiceKind::deposit};
-    if (billing.invoices == 0)
-        kinds << InvoiceKind::whole;
-    else if (billing.deposits > 0 && billing.wholeOrBalance == 0)
+    if (billing.wholeOrBalance > 0)
+        return kinds;
+    if (billing.deposits.total() > 0)
         kinds << InvoiceKind::balance;
+    else if (billing.drafts == 0 && !(billing.invoiced > 0))
+        kinds << InvoiceKind::whole;
     return kinds;
 }
 
@@ -79,11 +84,16 @@ QCoro::Task<> QuoteFollowUps::invoice()
     QPointer editor(&m_editor);
     Ui *ui = m_editor.ui();
     const Quote quote = m_editor.quote();
-    QList<InvoiceKind> kinds;
+    QuoteBilling billing;
     try {
-        kinds = invoiceKindsOffered(InvoiceDb::instance().billingOf(*quote.id));
+        billing = InvoiceDb::instance().billingOf(*quote.id);
     } catch (const DbError &error) {
         ui->toast(refusalReason(error));
+        co_return;
+    }
+    const QList<InvoiceKind> kinds = invoiceKindsOffered(billing);
+    if (kinds.isEmpty()) {
+        ui->toast(QStringLiteral("Ce devis est entièrement facturé."));
         co_return;
     }
     QList<SheetOption> options;
@@ -94,7 +104,12 @@ QCoro::Task<> QuoteFollowUps::invoice()
         co_return;
     Invoice draft;
     if (kinds.at(*chosen) == InvoiceKind::deposit) {
-        const QVariantMap arguments {{QStringLiteral("currency"), quote.currency}};
+        // A deposit in percent is of the quote's total; either way it is
+        // bounded by what is left to bill of it.
+        const QVariantMap arguments {
+            {QStringLiteral("currency"), quote.currency},
+            {QStringLiteral("quoteTotal"), quote.total()},
+            {QStringLiteral("leftToBill"), billing.leftToBill().value_or(quote.total())}};
         const QVariant deposit = co_await ui->open(QStringLiteral("DepositDialog"), arguments);
         if (!editor || !deposit.isValid())
             co_return;

@@ -12,10 +12,11 @@ namespace velmor {
 
 class QuoteEditController;
 
-// The invoices a quote may still be billed by, in the order offered: a
-// deposit always; the whole quote while nothing was invoiced for it; its
-// balance once deposits were issued and neither the whole quote nor its
-// balance was invoiced.
+// The invoices a quote may still be billed by, in the order offered: none
+// once it is billed in full; else a deposit; the whole quote while nothing
+// is invoiced for it (drafts included; what credit notes cancelled is not);
+// its balance once deposits were issued and neither the whole quote nor its
+// balance is invoiced.
 VELMOR_APP_EXPORT QList<InvoiceKind> invoiceKindsOffered(const QuoteBilling &billing);
 
 // The job site made from `quote`: named by its subject (else after the

@@ -90,8 +90,8 @@ QCoro::Task<> QuotesController::remove(Quote quote)
         co_return;
     try {
         AppDb::instance().deleteQuote(*quote.id);
-    } catch (const DbError &error) {
-        m_ui->toast(refusalReason(error));
+    } catch (const std::exception &refusal) { // DbError, InvoiceRefused
+        m_ui->toast(refusalReason(refusal));
         co_return;
     }
     reload();

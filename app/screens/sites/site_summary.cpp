@@ -71,8 +71,10 @@ QString billingText(const QuoteBilling &billing)
 {
     if (billing.issued == 0)
         return {};
-    return QStringLiteral("Facturé : ") + money(billing.invoiced, billing.currency)
-        + QStringLiteral(" · Encaissé : ") + money(billing.received, billing.currency);
+    // Issued invoices all cancelled bill nothing, in the quote's currency.
+    const QString &currency = billing.currency.isEmpty() ? billing.quoteCurrency : billing.currency;
+    return QStringLiteral("Facturé : ") + money(billing.invoiced, currency)
+        + QStringLiteral(" · Encaissé : ") + money(billing.received, currency);
 }
 
 } // namespace
