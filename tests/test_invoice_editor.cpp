@@ -221,6 +221,39 @@ private slots:
         QCOMPARE(form.note().value("amount").toDouble(), 12.5);
     }
 
+    // A deposit shows its one line, fixed, and its net, tax and total
+    // instead of the quote's totals; a balance draft the deposits it will
+    // deduct and what it leaves to pay.
+    void figuresOfADepositAndABalance()
+    {
+        const Quote quote = storedQuoteOfAThousand();
+        Invoice deposit = InvoiceDb::depositFrom(quote, AmountMode::amount, 500);
+        InvoiceDb::instance().saveDraft(deposit);
+        InvoiceEditController editor;
+        editor.setUi(m_ui.get());
+        editor.load(deposit.id);
+        QVERIFY(editor.isDeposit());
+        QVERIFY(editor.body()->isReadOnly());
+        const auto texts = [&editor] {
+            QStringList shown;
+            for (const QVariant &figure : editor.figures())
+                shown << figure.toMap().value("label").toString() + " "
+                        + figure.toMap().value("value").toString();
+            return shown;
+        };
+        QCOMPARE(texts(), QStringList({"Total HT 431,03 USD", "TVA (16 %) 68,97 USD",
+                                       "Total de l'acompte TTC 500,00 USD"}));
+
+        InvoiceDb::instance().issue(*deposit.id, 30);
+        Invoice balance = InvoiceDb::draftFrom(quote, InvoiceKind::balance);
+        InvoiceDb::instance().saveDraft(balance);
+        editor.load(balance.id);
+        QVERIFY(!editor.body()->isReadOnly());
+        QCOMPARE(texts(), QStringList({"Acomptes déduits -500,00 USD",
+                                       "Montant de la facture 660,00 USD", "dont HT 568,97 USD",
+                                       "dont TVA (16 %) 91,03 USD"}));
+    }
+
     // The invoice's document, a payment's receipt and a credit note's
     // document, each shown in the preview page.
     void documents()

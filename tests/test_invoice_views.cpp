@@ -145,6 +145,29 @@ private slots:
         Clock::setNowForTesting(std::nullopt);
     }
 
+    // A deposit shows its one line, fixed, and its net, tax and total in
+    // place of the quote's totals; a balance the deposits it deducts.
+    void aDepositAndABalanceShowWhatTheyBill()
+    {
+        start();
+        ensureLegalMentions();
+        const BilledQuote billed = billedQuote();
+        openEditor(*billed.deposit.id);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!m_app->find("totals")->property("visible").toBool());
+        QVERIFY(!m_app->find("addLine")->property("visible").toBool());
+        QStringList figures;
+        for (QObject *label : shown(m_app->root(), "figureLabel"))
+            figures << label->property("text").toString();
+        QCOMPARE(figures, QStringList({"Total HT", "TVA (16 %)", "Total de l'acompte TTC"}));
+        m_app->shootIfAsked(QStringLiteral("invoice-deposit"));
+
+        m_app->ui()->open("InvoiceEditScreen", {{"invoiceId", *billed.balance.id}});
+        QTRY_VERIFY(shown(m_app->root(), "figureLabel").size() == 4);
+        m_app->shootIfAsked(QStringLiteral("invoice-balance"));
+    }
+
     // "Émettre" (the menu or Ctrl+E) asks first; answered yes, the invoice
     // gets its number and the sheet turns read-only with its account under
     // the totals; answered no, it stays an editable draft.

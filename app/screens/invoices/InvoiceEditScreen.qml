@@ -230,6 +230,8 @@ Page {
             sheetWidth: page.sheetWidth
             sheetMargin: page.sheetMargin
             bottomGap: 40
+            quoteTotals: !editor.deposit
+            figures: editor.figures.length > 0 ? figuresComponent : null
             onTabBackward: sheet.focusLine(sheet.count - 1, 3)
 
             InvoiceAccountPanel {
@@ -240,5 +242,13 @@ Page {
             }
         }
         // qmllint enable unqualified
+    }
+
+    Component {
+        id: figuresComponent
+
+        InvoiceFigures {
+            figures: editor.figures
+        }
     }
 }

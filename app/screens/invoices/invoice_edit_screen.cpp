@@ -6,6 +6,7 @@
 #include "invoice_db.h"
 #include "invoice_forms.h"
 #include "invoice_pdf.h"
+#include "pdf_service.h"
 #include "settings.h"
 #include "stale_record.h"
 #include "stored_image.h"
@@ -122,6 +123,26 @@ bool InvoiceEditController::canCredit() const
     return !isDraft() && creditable() > 0;
 }
 
+QVariantList InvoiceEditController::figures() const
+{
+    const Invoice &shown = invoice();
+    const auto figure = [this](const QString &label, double value, bool strong = false) {
+        return QVariantMap {{QStringLiteral("label"), label},
+                            {QStringLiteral("value"), moneyText(value)},
+                            {QStringLiteral("strong"), strong}};
+    };
+    const QString tax = PdfService::taxText(shown.body.taxPercent);
+    if (shown.kind == InvoiceKind::deposit)
+        return {figure(QStringLiteral("Total HT"), shown.net()), figure(tax, shown.tax()),
+                figure(QStringLiteral("Total de l'acompte TTC"), shown.amount(), true)};
+    if (shown.kind != InvoiceKind::balance || !(shown.deducted > 0))
+        return {};
+    return {figure(QStringLiteral("Acomptes déduits"), -shown.deducted),
+            figure(QStringLiteral("Montant de la facture"), shown.amount(), true),
+            figure(QStringLiteral("dont HT"), shown.net()),
+            figure(QStringLiteral("dont ") + tax, shown.tax())};
+}
+
 QVariantList InvoiceEditController::paymentRows() const
 {
     QVariantList rows;
@@ -188,7 +209,8 @@ bool InvoiceEditController::reload(qint64 id)
         return false;
     }
     m_body.reset();
-    m_body.setReadOnly(!isDraft());
+    // A deposit's one line is its share of the quote, made with it.
+    m_body.setReadOnly(!isDraft() || isDeposit());
     setDirty(false);
     emit invoiceChanged();
     return true;

@@ -54,6 +54,11 @@ class VELMOR_APP_EXPORT InvoiceEditController : public QObject
     Q_PROPERTY(QString remaining READ remaining NOTIFY invoiceChanged)
     Q_PROPERTY(bool canPay READ canPay NOTIFY invoiceChanged)
     Q_PROPERTY(bool canCredit READ canCredit NOTIFY invoiceChanged)
+    Q_PROPERTY(bool deposit READ isDeposit NOTIFY invoiceChanged)
+    // What the invoice bills beyond its lines' totals, one map per line
+    // (label, value, strong): a deposit its net, tax and total; a balance
+    // the deposits it deducts and what it leaves to pay. Empty otherwise.
+    Q_PROPERTY(QVariantList figures READ figures NOTIFY invoiceChanged)
     // One map per payment, oldest first: number, date, amount, method,
     // reference, refund (a refund has no receipt).
     Q_PROPERTY(QVariantList payments READ paymentRows NOTIFY invoiceChanged)
@@ -90,6 +95,8 @@ public:
     bool canPay() const;
     // Issued, and still billing something a credit note could take back.
     bool canCredit() const;
+    bool isDeposit() const { return invoice().kind == InvoiceKind::deposit; }
+    QVariantList figures() const;
     QVariantList paymentRows() const;
     QVariantList creditNoteRows() const;
 

@@ -6,12 +6,17 @@ import Velmor
 
 // The end of the sheet of a quote or an invoice: the two ways to add lines,
 // the totals, the observations, and what the owner adds under them (a
-// quote's signature).
+// quote's signature, an invoice's figures). A deposit invoice, one line of a
+// share of its quote, has neither the ways to add lines nor the quote's
+// totals (`quoteTotals` false).
 SheetStrip {
     id: bottom
 
     required property QuoteBodyEditor body
     property bool wide: true
+    property bool quoteTotals: true
+    // Shown under the totals, against the right: what an invoice adds to them.
+    property alias figures: figuresLoader.sourceComponent
     default property alias extras: column.data
 
     // Shift+Tab from the first field of the bottom goes to the last line.
@@ -32,7 +37,7 @@ SheetStrip {
 
         Flow {
             Layout.fillWidth: true
-            visible: !bottom.body.readOnly
+            visible: !bottom.body.readOnly && bottom.quoteTotals
             spacing: 8
 
             Button {
@@ -64,8 +69,16 @@ SheetStrip {
             objectName: "totals"
             Layout.alignment: Qt.AlignRight
             Layout.preferredWidth: Math.min(520, bottom.innerWidth)
+            visible: bottom.quoteTotals
             totals: bottom.body.totals
             readOnly: bottom.body.readOnly
+        }
+        Loader {
+            id: figuresLoader
+            Layout.alignment: Qt.AlignRight
+            Layout.preferredWidth: Math.min(520, bottom.innerWidth)
+            active: sourceComponent !== null
+            visible: active
         }
 
         Field {
