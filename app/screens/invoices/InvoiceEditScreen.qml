@@ -247,8 +247,11 @@ Page {
     Component {
         id: figuresComponent
 
+        // Made in the page's context, where `editor` is known.
+        // qmllint disable unqualified
         InvoiceFigures {
             figures: editor.figures
         }
+        // qmllint enable unqualified
     }
 }
