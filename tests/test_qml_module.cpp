@@ -127,6 +127,10 @@ QVariantMap requiredSamples(const QString &name)
                 {"currency", "USD"},
                 {"creditable", 100.0},
                 {"paid", 0.0}};
+    if (name == QLatin1String("InvoiceFigures"))
+        return {{"figures", QVariantList {QVariantMap {{"label", "Total HT"},
+                                                       {"value", "330,00 USD"},
+                                                       {"strong", false}}}}};
     if (name == QLatin1String("DepositDialog"))
         return {{"currency", "USD"}, {"quoteTotal", 1276.0}, {"leftToBill", 1276.0}};
     if (name == QLatin1String("TaskDialog"))
