@@ -221,6 +221,64 @@ private slots:
         QCOMPARE(form.note().value("amount").toDouble(), 12.5);
     }
 
+    // A credit note refused by the store is offered again as typed; on a
+    // paid invoice the dialog is told what was paid, and the refund is made.
+    void aRefusedCreditNoteIsKept()
+    {
+        auto editor = editorOnIssued();
+        m_ui->openAnswers["CreditNoteDialog"].enqueue(
+            QVariantMap {{"amount", 5000.0}, {"reason", QStringLiteral("Erreur de prix")}});
+        test::await(editor->addCreditNote());
+        QCOMPARE(m_ui->toasts.last(),
+                 QStringLiteral("L'avoir dépasse ce que la facture facture encore (1 160,00 USD)."));
+        QVERIFY(editor->creditNoteList().isEmpty());
+
+        pay(*editor, 1160);
+        m_ui->openAnswers["CreditNoteDialog"].enqueue(QVariantMap {
+            {"amount", 160.0}, {"reason", QStringLiteral("Erreur de prix")}, {"method", "transfer"}});
+        test::await(editor->addCreditNote());
+        const QVariantMap offered = m_ui->opened.last().properties;
+        QCOMPARE(offered.value("amount").toString(), QStringLiteral("5000,00"));
+        QCOMPARE(offered.value("reason").toString(), QStringLiteral("Erreur de prix"));
+        QCOMPARE(offered.value("paid").toDouble(), 1160.0);
+        QCOMPARE(offered.value("creditable").toDouble(), 1160.0);
+        QCOMPARE(editor->paymentList().last().amount, -160.0);
+        QCOMPARE(editor->paymentList().last().method, PaymentMethod::transfer);
+        QCOMPARE(editor->account().remaining(), 0.0);
+        QVERIFY(editor->canCredit());
+        QVERIFY(!editor->canPay());
+    }
+
+    // Amounts are offered with the decimals of their currency, whichever
+    // of the payment and the currency the dialog sets first.
+    void amountsOfferedWithTheCurrencysDecimals_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("dollars") << 1234.5 << "USD" << "1234,50";
+        QTest::newRow("francs") << 2500960.0 << "CDF" << "2500960";
+        QTest::newRow("nothing") << 0.0 << "USD" << "";
+    }
+
+    void amountsOfferedWithTheCurrencysDecimals()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, currency);
+        QFETCH(QString, text);
+        QCOMPARE(amountFieldText(amount, currency), text);
+        Payment payment;
+        payment.amount = amount;
+        for (bool currencyFirst : {true, false}) {
+            PaymentForm form;
+            if (currencyFirst)
+                form.setCurrency(currency);
+            form.setPayment(QVariant::fromValue(payment));
+            form.setCurrency(currency);
+            QCOMPARE(form.property("amount").toString(), text);
+        }
+    }
+
     // A deposit shows its one line, fixed, and its net, tax and total
     // instead of the quote's totals; a balance draft the deposits it will
     // deduct and what it leaves to pay.
