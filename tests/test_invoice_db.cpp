@@ -344,6 +344,16 @@ private slots:
                                 "l'être aussi (choisissez USD dans « Autre devise… »)."));
     }
 
+    // The whole quote converted to francs bills it in francs: its total in
+    // dollars does not bound it.
+    void aQuoteBilledInAnotherCurrency()
+    {
+        Invoice whole = InvoiceDb::draftFrom(quoteOfAThousand(), InvoiceKind::whole);
+        whole.body.currency = QStringLiteral("CDF");
+        whole.body.items = {line(QStringLiteral("Installation"), 1, 3572000)};
+        QCOMPARE(issued(whole).amount(), 4557872.0); // labour 10 %, tax 16 %
+    }
+
     // A quote with invoices keeps them: its deletion is refused naming them.
     void aQuoteWithInvoicesIsNotDeleted()
     {

@@ -9,8 +9,6 @@
 #include "store_search.h"
 #include "store_sql.h"
 
-#include <cmath>
-
 namespace velmor {
 
 namespace {
@@ -403,8 +401,10 @@ void InvoiceDb::refuseBeyondQuote(const Invoice &invoice, const QuoteBilling &bi
             QStringLiteral("Les factures déjà émises de ce devis sont en %1 : celle-ci doit "
                            "l'être aussi (choisissez %1 dans « Autre devise… »).")
                 .arg(billing.currency));
+    // An invoice converted to another currency than its quote's cannot be
+    // weighed against the quote's total.
     const std::optional<double> left = billing.leftToBill();
-    if (!left)
+    if (!left || currency != billing.quoteCurrency)
         return;
     const int decimals = invoice.body.decimals();
     if (!(*left > 0))

@@ -130,6 +130,8 @@ Page {
                 MenuItem {
                     objectName: "otherCurrencyEntry"
                     text: "Autre devise…"
+                    // A deposit is a share of its quote, in its currency.
+                    enabled: !editor.deposit
                     onTriggered: editor.body.otherCurrencyClicked()
                 }
                 MenuItem {
