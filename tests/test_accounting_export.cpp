@@ -2,6 +2,7 @@
 #include "clock.h"
 #include "db.h"
 #include "invoice_db.h"
+#include "issued_documents.h"
 #include "invoice_scenario.h"
 #include "quote_fixtures.h"
 
@@ -182,6 +183,23 @@ private slots:
         const Rows rows = bodyOf(csv);
         QCOMPARE(rows.last().at(11), read);
         QCOMPARE(rows.last().size(), 13);
+    }
+
+    // The currency is a stored text like the others: a spreadsheet keeps it a text.
+    void currencyKeptAText()
+    {
+        Invoice draft = InvoiceDb::draftFrom(storedQuote(QStringLiteral("DEV-2026-0011"),
+                                                         {line(QStringLiteral("Étude"), 1, 10)},
+                                                         QStringLiteral("Ets Kalala")),
+                                             InvoiceKind::whole);
+        draft.body.currency = QStringLiteral("=1+1");
+        const Invoice invoice = issuedDraft(draft);
+        const Rows rows = bodyOf(exported(march1, march31));
+        const auto exportedRow = std::find_if(rows.begin(), rows.end(), [&](const QStringList &row) {
+            return row.at(1) == invoice.body.number;
+        });
+        QVERIFY(exportedRow != rows.end());
+        QCOMPARE(exportedRow->at(5), QStringLiteral("'=1+1"));
     }
 
     // The client's name and a credit note's reason are guarded too; a
