@@ -179,8 +179,16 @@ private slots:
         issuedInvoice();
         issuedInvoice();
         issuedCreditNote();
+        // Quote and report numbers too, whose counters the settings keep.
+        QCOMPARE(Settings::instance().nextQuoteNumber(), QStringLiteral("DEV-2026-0001"));
+        QCOMPARE(Settings::instance().nextYearlyNumber(QStringLiteral("counter_RJ_"), "RJ"),
+                 QStringLiteral("RJ-2026-0001"));
 
         restoreFrom(monday);
+
+        QCOMPARE(Settings::instance().nextQuoteNumber(), QStringLiteral("DEV-2026-0002"));
+        QCOMPARE(Settings::instance().nextYearlyNumber(QStringLiteral("counter_RJ_"), "RJ"),
+                 QStringLiteral("RJ-2026-0002"));
 
         const IssuedNumbers restored = issuedNumbers(AppDb::instance());
         QCOMPARE(restored.invoices, QStringList({"FAC-2026-0001", "FAC-2026-0002"}));

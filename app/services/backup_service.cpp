@@ -178,12 +178,17 @@ void putBack(const QString &before, const QString &storeFile)
 void carryCountersForward(const StoreAddress &current, const QString &restored)
 {
     NumberCounters given;
+    NumberCounters givenBySettings; // quotes and reports
     {
         StoreReader reader(current);
         given = numberCounters(reader);
+        givenBySettings = settingCounters(reader);
     }
     try {
-        AppDb::withFile(restored, [&](AppDb &db) { keepCountersAtLeast(db, given); });
+        AppDb::withFile(restored, [&](AppDb &db) {
+            keepCountersAtLeast(db, given);
+            keepSettingCountersAtLeast(db, givenBySettings);
+        });
     } catch (const DbError &error) {
         if (isDiskFull(error))
             throw failure(diskFull);

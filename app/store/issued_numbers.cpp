@@ -76,6 +76,37 @@ void keepCountersAtLeast(AppDb &db, const NumberCounters &given)
     });
 }
 
+NumberCounters settingCounters(RowReader &reader)
+{
+    NumberCounters counters;
+    reader.forEachRow(QStringLiteral("SELECT key, value FROM settings "
+                                     "WHERE key LIKE 'quote\\_counter\\_%' ESCAPE '\\' "
+                                     "OR key LIKE 'counter\\_%' ESCAPE '\\'"),
+                      {}, [&](const ColumnMap &row) {
+                          // A counter that is not a whole number counts as 0, as
+                          // the numbering reads it.
+                          counters.insert(row.value(QStringLiteral("key")).toString(),
+                                          row.value(QStringLiteral("value")).toString().toLongLong());
+                      });
+    return counters;
+}
+
+void keepSettingCountersAtLeast(AppDb &db, const NumberCounters &given)
+{
+    // A file that is not a store is refused later, when it is opened.
+    if (given.isEmpty() || !db.dialect().hasTable(db, QStringLiteral("settings")))
+        return;
+    db.transaction([&] {
+        const NumberCounters present = settingCounters(db);
+        for (auto counter = given.begin(); counter != given.end(); ++counter) {
+            if (present.value(counter.key(), -1) < counter.value())
+                db.execute(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) "
+                                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+                           {counter.key(), QString::number(counter.value())});
+        }
+    });
+}
+
 IssuedNumbers issuedNumbers(RowReader &reader)
 {
     return {numbersOf(reader, QStringLiteral("SELECT number FROM invoices WHERE number <> ''")),

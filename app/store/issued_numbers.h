@@ -26,6 +26,13 @@ VELMOR_APP_EXPORT NumberCounters numberCounters(RowReader &reader);
 // when there is one).
 VELMOR_APP_EXPORT void keepCountersAtLeast(AppDb &db, const NumberCounters &given);
 
+// The yearly counters of the quotes and of the reports, which the settings
+// keep ("quote_counter_2026" → 41, "counter_RJ_2026" → 7), by key.
+VELMOR_APP_EXPORT NumberCounters settingCounters(RowReader &reader);
+// Brings each of those counters of `db` up to at least its value in `given`,
+// as keepCountersAtLeast() does.
+VELMOR_APP_EXPORT void keepSettingCountersAtLeast(AppDb &db, const NumberCounters &given);
+
 // The numbers of issued invoices and of credit notes, each list in the order
 // the numbers were given (series, year, then the number's value).
 struct IssuedNumbers
