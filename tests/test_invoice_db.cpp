@@ -567,7 +567,7 @@ private slots:
         QCOMPARE(InvoiceDb::instance().owedBy(7, today), QList<Receivable>());
 
         const QuoteBilling billing = InvoiceDb::instance().billingOf(*quote.id);
-        QCOMPARE(billing.invoices, 4);
+        QCOMPARE(billing.drafts, 1);
         QCOMPARE(billing.wholeOrBalance, 1); // the balance's draft; deposits are not
         QCOMPARE(billing.issued, 3);
         QCOMPARE(billing.invoiced, 600.0);

@@ -376,12 +376,11 @@ private slots:
         QTest::newRow("nothing invoiced")
             << QuoteBilling {} << QList<InvoiceKind> {InvoiceKind::deposit, InvoiceKind::whole};
         QuoteBilling draftDeposit;
-        draftDeposit.invoices = draftDeposit.drafts = 1;
+        draftDeposit.drafts = 1;
         QTest::newRow("a draft deposit") << draftDeposit << QList<InvoiceKind> {InvoiceKind::deposit};
         QuoteBilling deposits;
         deposits.quoteCurrency = deposits.currency = QStringLiteral("USD");
         deposits.quoteTotal = 1276;
-        deposits.invoices = 2;
         deposits.drafts = 1;
         deposits.issued = 1;
         deposits.invoiced = 300;
@@ -397,7 +396,7 @@ private slots:
         QuoteBilling cancelled;
         cancelled.quoteCurrency = QStringLiteral("USD");
         cancelled.quoteTotal = 1276;
-        cancelled.invoices = cancelled.issued = 1;
+        cancelled.issued = 1;
         QTest::newRow("the whole quote credited in full")
             << cancelled << QList<InvoiceKind> {InvoiceKind::deposit, InvoiceKind::whole};
     }

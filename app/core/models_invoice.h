@@ -180,7 +180,6 @@ struct VELMOR_APP_EXPORT QuoteBilling
     QString currency; // of the issued invoices that still bill something, else of any
     double quoteTotal = 0; // the quote's total, in its own currency
     QString quoteCurrency;
-    int invoices = 0; // drafts included
     int drafts = 0;
     // Invoices of the whole quote or its balance: drafts, and issued ones
     // that their credit notes did not cancel.

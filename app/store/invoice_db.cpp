@@ -542,7 +542,6 @@ QuoteBilling InvoiceDb::billingOf(qint64 quoteId)
         const Invoice &invoice = account.invoice;
         const int decimals = invoice.body.decimals();
         const double billed = rounded(decimals, account.amount - account.credited);
-        ++billing.invoices;
         if (!invoice.isDraft() && billed > 0)
             billing.currency = invoice.body.currency;
         if ((invoice.isDraft() || billed > 0) && invoice.kind != InvoiceKind::deposit)
