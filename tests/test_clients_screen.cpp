@@ -25,6 +25,15 @@ Client storedClient(const QString &name, const QString &phone = {}, const QStrin
     return client;
 }
 
+// The stored clients' names, in the list's order.
+QStringList storedNames()
+{
+    QStringList names;
+    for (const Client &client : AppDb::instance().clients())
+        names << client.name;
+    return names;
+}
+
 // What the client dialog closes with on "Enregistrer": the texts as typed.
 QVariantMap typed(const QString &name, const QString &phone = {}, const QString &email = {},
                   const QString &address = {})
@@ -279,6 +288,54 @@ private slots:
         QCOMPARE(column(ClientNameRole).size(), stored.size());
         QCOMPARE(column(ClientNameRole).first(), stored.first().name);
         QVERIFY(m_ui->toasts.isEmpty());
+    }
+
+    void changedElsewhereWhileOpen_data()
+    {
+        QTest::addColumn<bool>("deletedElsewhere");
+        QTest::addColumn<int>("choice"); // 0: the stored version, 1: mine as a new client
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("changed, stored version shown")
+            << false << 0 << QStringList {"Dupont Frères"};
+        QTest::newRow("changed, mine kept as a copy")
+            << false << 1 << QStringList {"Dupont Frères", "Dupont SARL"};
+        QTest::newRow("deleted, mine kept as a copy") << true << 1 << QStringList {"Dupont SARL"};
+    }
+
+    // Another workstation saves or deletes the client while its dialog is
+    // open here: the save is refused, nothing typed overwrites the other's,
+    // and the person chooses the stored version (the dialog opens again on
+    // it) or keeps theirs as a new client.
+    void changedElsewhereWhileOpen()
+    {
+        QFETCH(bool, deletedElsewhere);
+        QFETCH(int, choice);
+        QFETCH(QStringList, names);
+        storedClient("Dupont", "0612");
+        m_list->reload();
+        m_ui->whileOpen = [&](const QString &) {
+            m_ui->whileOpen = nullptr;
+            AppDb &elsewhere = AppDb::instance();
+            Client other = elsewhere.clients().first();
+            if (deletedElsewhere) {
+                elsewhere.deleteClient(*other.id);
+                return;
+            }
+            qint64 revision = elsewhere.revision("clients", *other.id);
+            other.name = "Dupont Frères";
+            elsewhere.saveClient(other, &revision);
+        };
+        m_ui->openAnswers["ClientDialog"] << QVariant(typed("Dupont SARL", "0612"));
+        m_ui->chooseAnswers << choice;
+        test::await(m_list->edit(m_list->clients()->clientAt(0)));
+
+        QTRY_COMPARE(m_ui->sheets.size(), 1);
+        QTRY_COMPARE(storedNames(), names);
+        if (choice == 0) {
+            QTRY_COMPARE(m_ui->opened.size(), 2);
+            QCOMPARE(m_ui->opened[1].properties.value("name").toString(), "Dupont Frères");
+        }
+        QTRY_COMPARE(column(ClientNameRole), names);
     }
 
     void deleting_data()

@@ -103,8 +103,11 @@ private slots:
             QVERIFY(process->waitForReadyRead(30'000));
             workstations << process;
         }
-        for (const auto &process : workstations)
+        // Written at once to both, not when each one is waited for.
+        for (const auto &process : workstations) {
             process->write("go\n");
+            QVERIFY(process->waitForBytesWritten());
+        }
         for (const auto &process : workstations) {
             QVERIFY(process->waitForFinished(120'000));
             QCOMPARE(process->exitCode(), 0);
@@ -174,8 +177,7 @@ private slots:
             there.execute(QStringLiteral("UPDATE sites SET name = 'Villa B' WHERE id = ?"),
                           {*site.id});
             qint64 theirs = there.revision(QStringLiteral("sites"), *site.id);
-            there.transaction(
-                [&] { there.countSave(QStringLiteral("sites"), *site.id, &theirs, {}); });
+            there.transaction([&] { there.countSave(QStringLiteral("sites"), *site.id, &theirs); });
         });
         site.name = QStringLiteral("Villa A");
         QVERIFY_THROWS_EXCEPTION(StaleRecord, SiteDb::instance().saveSite(site, &seen));

@@ -183,7 +183,9 @@ private slots:
         newTask(*busy.id, "c", {});
         newExpense(*busy.id, "x", QDate(2026, 3, 1), 10.5);
         newExpense(*busy.id, "y", QDate(2026, 3, 2), 20);
-        newTask(*bare.id + 100, "ailleurs", {}, true); // another site's
+        // Another site's, gone since, as a file of an older version may hold.
+        AppDb::instance().execute("INSERT INTO site_tasks (site_id, title, done) VALUES (?, ?, 1)",
+                                  {*bare.id + 100, "ailleurs"});
 
         const QList<Site> list = sites().sites();
         QCOMPARE(list.size(), 2);

@@ -36,6 +36,22 @@ private slots:
         QCOMPARE(fact("tasksDone").toString(), "1 / 3");
     }
 
+    // A tick on a task another workstation renamed since the page was read
+    // keeps the new name: only the tick is stored.
+    void tickKeepsAChangeMadeElsewhere()
+    {
+        const Site site = storedSite();
+        SiteTask task = storedTask(*site.id, "Tranchée", day(3, 1));
+        open(*site.id);
+        task.title = "Tranchée et fourreaux";
+        SiteDb::instance().saveTask(task);
+        detail()->taskTicked(0, true);
+        const SiteTask stored = SiteDb::instance().tasks(*site.id).first();
+        QCOMPARE(stored.title, "Tranchée et fourreaux");
+        QVERIFY(stored.done);
+        QVERIFY(ui()->toasts.isEmpty());
+    }
+
     // A new task starts now, with nothing else; the dialog refuses a blank
     // title and trims what it keeps.
     void newTask()

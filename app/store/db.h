@@ -62,6 +62,17 @@ struct StaleTexts
     QString deleted;
 };
 
+// Those of the records of `table` an editor keeps (quotes, invoices,
+// clients, articles, sites, their reports, tasks and expenses).
+VELMOR_APP_EXPORT const StaleTexts &staleTexts(const QString &table);
+
+// A record as an editor read it, and the revision it was read at.
+template<typename Record> struct Revised
+{
+    Record record;
+    qint64 revision = 0;
+};
+
 // What a refused change says to the person: SQLite's reason without the
 // statement for a DbError, the error's own text otherwise.
 VELMOR_APP_EXPORT QString refusalReason(const std::exception &error);
@@ -196,14 +207,51 @@ public:
     // Inside a transaction, `work` joins it: all of it commits or none.
     void transaction(const std::function<void()> &work);
 
+    // Inside a transaction: locks row `id` of `table` until the transaction
+    // ends, so that what is read of it and of what hangs on it holds until
+    // the commit (a file is locked whole already); false when there is no
+    // such row. Rows are locked in the order quote, invoice, so that two
+    // workstations never wait for each other.
+    bool lockRow(const QString &table, qint64 id);
+
     // The revision of row `id` of `table`, counted by its saves (0 before
     // the first): an editor keeps the one it read the record at.
     qint64 revision(const QString &table, qint64 id);
-    // Inside the transaction that saves row `id` of `table`: refuses with
-    // StaleRecord when the row was saved or deleted since revision `*seen`,
-    // then counts this save and gives its revision. Nothing is checked
-    // without `seen` (a save that read nothing beforehand).
-    qint64 countSave(const QString &table, qint64 id, const qint64 *seen, const StaleTexts &texts);
+    // Row `id` of `table` for an editor, with the revision it is read at,
+    // read first: a save made between the two reads is then refused, never
+    // missed. Refused (StaleRecord) when there is no such row.
+    template<typename Record> Revised<Record> revised(const QString &table, qint64 id)
+    {
+        const qint64 seen = revision(table, id);
+        const QList<Record> found
+            = records<Record>(selectSql(table, QStringLiteral("id = ?")), {id});
+        if (found.isEmpty())
+            throw StaleRecord(staleTexts(table).deleted);
+        return {found.first(), seen};
+    }
+    // Inside the transaction that saves row `id` of `table`: locks the row,
+    // refuses with StaleRecord when it was deleted, or saved since revision
+    // `*seen`, then counts this save and gives its revision. Without `seen`
+    // (a save that read nothing beforehand) only a deleted row is refused.
+    qint64 countSave(const QString &table, qint64 id, const qint64 *seen);
+    // Saves `record` as saveRecord does, its revision counted and checked
+    // by countSave, in one transaction; `*revision` follows the save.
+    template<typename Record>
+    void saveCounted(const QString &table, Record &record, qint64 *revision)
+    {
+        Record saved = record;
+        qint64 counted = 0;
+        transaction([&] {
+            if (saved.id)
+                counted = countSave(table, *saved.id, revision);
+            saveRecord(table, saved);
+        });
+        // Only now: a rolled-back insert must not leave the record holding
+        // an id that no row has.
+        record = saved;
+        if (revision)
+            *revision = counted;
+    }
 
     // Inserts a record without id (which then gets the new row id) or updates
     // the row of its id. Not a transaction of its own.
@@ -224,8 +272,11 @@ public:
     // negative) that come after `after` (its name and id), or from the first
     // one when there is none. A screen shows the list a page at a time.
     QList<Client> clientsPage(const QString &search, const Client *after, int limit);
-    // A new client gets its id.
-    void saveClient(Client &client);
+    // A new client gets its id. With `revision`, the revision the client
+    // was read at (revision()), a client saved meanwhile on another
+    // workstation is refused (StaleRecord) and `*revision` follows the save;
+    // a client deleted meanwhile is always refused.
+    void saveClient(Client &client, qint64 *revision = nullptr);
     void deleteClient(qint64 id);
 
     // `zelmaq`: true for the maker's articles only, false for the user's own
@@ -244,7 +295,8 @@ public:
     // The categories of the stored articles (both kinds) as stored, each once,
     // in the list's order, read with `reader` without reading the articles.
     static QStringList productCategories(RowReader &reader);
-    void saveProduct(Product &product);
+    // As saveClient.
+    void saveProduct(Product &product, qint64 *revision = nullptr);
     void deleteProduct(qint64 id);
 
     // Every quote, newest first, each carrying one summary line worth its

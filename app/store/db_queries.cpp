@@ -40,9 +40,9 @@ QList<Client> AppDb::clientsPage(const QString &search, const Client *after, int
     return records<Client>(sql, args);
 }
 
-void AppDb::saveClient(Client &client)
+void AppDb::saveClient(Client &client, qint64 *revision)
 {
-    saveRecord(QStringLiteral("clients"), client);
+    saveCounted(QStringLiteral("clients"), client, revision);
 }
 
 void AppDb::deleteClient(qint64 id)
@@ -104,9 +104,9 @@ QStringList AppDb::productCategories(RowReader &reader)
     return categories;
 }
 
-void AppDb::saveProduct(Product &product)
+void AppDb::saveProduct(Product &product, qint64 *revision)
 {
-    saveRecord(QStringLiteral("products"), product);
+    saveCounted(QStringLiteral("products"), product, revision);
 }
 
 void AppDb::deleteProduct(qint64 id)
@@ -197,9 +197,7 @@ void AppDb::saveQuote(Quote &quote, qint64 *revision)
     qint64 saved = 0;
     transaction([&] {
         if (id) {
-            saved = countSave(QStringLiteral("quotes"), *id, revision,
-                              {QStringLiteral("Ce devis a été modifié sur un autre poste."),
-                               QStringLiteral("Ce devis a été supprimé sur un autre poste.")});
+            saved = countSave(QStringLiteral("quotes"), *id, revision);
             update(QStringLiteral("quotes"), withoutId(quote.toMap()), QStringLiteral("id = ?"),
                    {*id});
             remove(QStringLiteral("quote_items"), QStringLiteral("quote_id = ?"), {*id});
@@ -221,6 +219,9 @@ void AppDb::saveQuote(Quote &quote, qint64 *revision)
 void AppDb::deleteQuote(qint64 id)
 {
     transaction([&] {
+        // Locked first: a save of it, or an invoice made of it, meanwhile on
+        // another workstation either ends before or finds it gone.
+        lockRow(QStringLiteral("quotes"), id);
         // Its invoices keep its number; an issued one must keep its quote.
         const QList<ColumnMap> invoices = query(
             QStringLiteral("SELECT number FROM invoices WHERE quote_id = ? ORDER BY id"), {id});

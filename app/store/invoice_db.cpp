@@ -138,16 +138,30 @@ ColumnMap invoiceColumns(const Invoice &invoice)
     return values;
 }
 
-// The number of the stored invoice `id`, empty for a draft; none when there
-// is no such invoice.
-std::optional<QString> storedNumber(qint64 id)
+// Inside the caller's transaction: locks the invoice `id` until the commit,
+// after its quote when it has one: every change locks in that order, so two
+// workstations never wait for each other, and a rule checked against what
+// is read afterwards still holds at the commit. The invoice's number, empty
+// for a draft; none when there is no such invoice.
+std::optional<QString> lockedNumber(qint64 id)
 {
+    AppDb &db = AppDb::instance();
+    const QString byId = QStringLiteral(" FROM invoices WHERE id = ?");
+    // An invoice never changes quote.
+    const QList<ColumnMap> quote = db.query(QStringLiteral("SELECT quote_id") + byId, {id});
+    if (quote.isEmpty())
+        return std::nullopt;
+    const QVariant quoteId = quote.first().value(QStringLiteral("quote_id"));
+    if (!quoteId.isNull())
+        db.lockRow(QStringLiteral("quotes"), quoteId.toLongLong());
     const QList<ColumnMap> rows
-        = AppDb::instance().query(QStringLiteral("SELECT number FROM invoices WHERE id = ?"), {id});
+        = db.query(QStringLiteral("SELECT number") + byId + db.dialect().rowLock(), {id});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first().value(QStringLiteral("number")).toString();
 }
+
+const QString invoiceGone = QStringLiteral("Cette facture n'existe plus.");
 
 // Every key, the empty ones too: a text set later must not print on a
 // document issued without it.
@@ -311,21 +325,20 @@ void InvoiceDb::saveDraft(Invoice &invoice, qint64 *revision)
     std::optional<qint64> id = invoice.id;
     qint64 saved = 0;
     db.transaction([&] {
+        const std::optional<QString> number = id ? lockedNumber(*id) : std::nullopt;
+        if (!id && invoice.quoteId && !db.lockRow(QStringLiteral("quotes"), *invoice.quoteId))
+            throw InvoiceRefused(staleTexts(QStringLiteral("quotes")).deleted);
         // A balance shows what it leaves to pay once its deposits are deducted.
         if (invoice.kind == InvoiceKind::balance && invoice.quoteId)
             deduct(invoice, billingOf(*invoice.quoteId).deposits);
         const ColumnMap values = invoiceColumns(invoice);
         if (id) {
-            const std::optional<QString> number = storedNumber(*id);
             if (!number)
-                throw InvoiceRefused(QStringLiteral("Cette facture n'existe plus."));
+                throw InvoiceRefused(invoiceGone);
             if (!number->isEmpty())
                 throw InvoiceRefused(QStringLiteral(
                     "Une facture émise ne peut plus être modifiée : faites un avoir."));
-            saved = db.countSave(
-                QStringLiteral("invoices"), *id, revision,
-                {QStringLiteral("Cette facture a été modifiée sur un autre poste."),
-                 QStringLiteral("Cette facture a été supprimée sur un autre poste.")});
+            saved = db.countSave(QStringLiteral("invoices"), *id, revision);
             db.update(QStringLiteral("invoices"), values, QStringLiteral("id = ?"), {*id});
             db.remove(QStringLiteral("invoice_lines"), QStringLiteral("invoice_id = ?"), {*id});
         } else {
@@ -348,7 +361,7 @@ void InvoiceDb::deleteDraft(qint64 id)
 {
     AppDb &db = AppDb::instance();
     db.transaction([&] {
-        if (!storedNumber(id).value_or(QString()).isEmpty())
+        if (!lockedNumber(id).value_or(QString()).isEmpty())
             throw InvoiceRefused(
                 QStringLiteral("Une facture émise ne peut pas être supprimée : faites un avoir."));
         db.remove(QStringLiteral("invoice_lines"), QStringLiteral("invoice_id = ?"), {id});
@@ -424,9 +437,10 @@ Invoice InvoiceDb::issue(qint64 id, int paymentDays)
     // Read once: the number's year and the date it prints are the same day's.
     const QDateTime now = Clock::now();
     db.transaction([&] {
+        lockedNumber(id);
         std::optional<Invoice> found = invoice(id);
         if (!found)
-            throw InvoiceRefused(QStringLiteral("Cette facture n'existe plus."));
+            throw InvoiceRefused(invoiceGone);
         if (!found->isDraft())
             throw InvoiceRefused(QStringLiteral("Cette facture est déjà émise."));
         Invoice &draft = *found;
@@ -467,9 +481,10 @@ std::optional<InvoiceAccount> InvoiceDb::account(qint64 id)
 
 InvoiceAccount InvoiceDb::issuedAccount(qint64 id)
 {
+    lockedNumber(id);
     std::optional<InvoiceAccount> found = account(id);
     if (!found)
-        throw InvoiceRefused(QStringLiteral("Cette facture n'existe plus."));
+        throw InvoiceRefused(invoiceGone);
     if (found->invoice.isDraft())
         throw InvoiceRefused(QStringLiteral("Émettez d'abord la facture."));
     return *found;
@@ -590,9 +605,14 @@ void InvoiceDb::addPayment(Payment &payment)
 void InvoiceDb::deletePayment(qint64 id)
 {
     AppDb &db = AppDb::instance();
+    const QString byId = QStringLiteral("SELECT * FROM payments WHERE id = ?");
     db.transaction([&] {
-        const QList<Payment> found
-            = db.records<Payment>(QStringLiteral("SELECT * FROM payments WHERE id = ?"), {id});
+        // The account is read under its invoice's lock, as a refund takes it.
+        const QList<Payment> unlocked = db.records<Payment>(byId, {id});
+        if (unlocked.isEmpty())
+            return;
+        lockedNumber(unlocked.first().invoiceId);
+        const QList<Payment> found = db.records<Payment>(byId, {id});
         if (found.isEmpty())
             return;
         // A refund balances a credit note, and once something was refunded

@@ -61,7 +61,8 @@ struct InvoicePeriod
 };
 
 // The invoices, their credit notes and payments, on the connection of AppDb.
-// Every change is one transaction, and every rule is checked inside it.
+// Every change is one transaction, and every rule is checked inside it
+// against rows it locked first (see AppDb::lockRow).
 class VELMOR_APP_EXPORT InvoiceDb
 {
 public:
@@ -150,7 +151,7 @@ private:
     Deduction creditedOf(qint64 invoiceId);
     static void refuseBeyondQuote(const Invoice &invoice, const QuoteBilling &billing);
     void writeLines(qint64 invoiceId, const QList<QuoteItem> &items);
-    // Read inside the caller's transaction; refused when missing.
+    // Locked and read inside the caller's transaction; refused when missing.
     InvoiceAccount issuedAccount(qint64 id);
 };
 

@@ -227,9 +227,7 @@ std::optional<Expense> SiteDb::expense(qint64 id)
 
 void SiteDb::saveSite(Site &site, qint64 *revision)
 {
-    saveCounted(QStringLiteral("sites"), site, revision,
-                {QStringLiteral("Ce chantier a été modifié sur un autre poste."),
-                 QStringLiteral("Ce chantier a été supprimé sur un autre poste.")});
+    AppDb::instance().saveCounted(QStringLiteral("sites"), site, revision);
 }
 
 void SiteDb::saveReport(SiteReport &report, qint64 *revision)
@@ -239,44 +237,41 @@ void SiteDb::saveReport(SiteReport &report, qint64 *revision)
         // The number is taken with the row that carries it, or not at all.
         if (saved.number.isEmpty())
             saved.number = nextNumber(saved.type);
-        saveCounted(QStringLiteral("site_reports"), saved, revision,
-                    {QStringLiteral("Ce rapport a été modifié sur un autre poste."),
-                     QStringLiteral("Ce rapport a été supprimé sur un autre poste.")});
+        saveOfSite(QStringLiteral("site_reports"), saved, revision);
     });
     report = saved;
 }
 
 template<typename Record>
-void SiteDb::saveCounted(const QString &table, Record &record, qint64 *revision,
-                         const StaleTexts &texts)
+void SiteDb::saveOfSite(const QString &table, Record &record, qint64 *revision)
 {
     AppDb &db = AppDb::instance();
-    Record saved = record;
-    qint64 counted = 0;
     db.transaction([&] {
-        if (saved.id)
-            counted = db.countSave(table, *saved.id, revision, texts);
-        db.saveRecord(table, saved);
+        // Locked before the record, as deleteSite does: a site deleted
+        // meanwhile elsewhere leaves nothing of it behind.
+        if (!db.lockRow(QStringLiteral("sites"), record.siteId))
+            throw StaleRecord(staleTexts(QStringLiteral("sites")).deleted);
+        db.saveCounted(table, record, revision);
     });
-    record = saved;
-    if (revision)
-        *revision = counted;
 }
 
-void SiteDb::saveTask(SiteTask &task)
+void SiteDb::saveTask(SiteTask &task, qint64 *revision)
 {
-    AppDb::instance().saveRecord(QStringLiteral("site_tasks"), task);
+    saveOfSite(QStringLiteral("site_tasks"), task, revision);
 }
 
-void SiteDb::saveExpense(Expense &expense)
+void SiteDb::saveExpense(Expense &expense, qint64 *revision)
 {
-    AppDb::instance().saveRecord(QStringLiteral("site_expenses"), expense);
+    saveOfSite(QStringLiteral("site_expenses"), expense, revision);
 }
 
 void SiteDb::deleteSite(qint64 id)
 {
     AppDb &db = AppDb::instance();
     db.transaction([&] {
+        // Locked first: a task, expense or report being saved meanwhile on
+        // another workstation is either deleted with the site or refused.
+        db.lockRow(QStringLiteral("sites"), id);
         for (const QString &table : {QStringLiteral("site_expenses"), QStringLiteral("site_tasks"),
                                      QStringLiteral("site_reports")})
             db.remove(table, bySite, {id});

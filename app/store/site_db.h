@@ -11,8 +11,6 @@
 
 namespace velmor {
 
-struct StaleTexts;
-
 class AppDb;
 class RowReader;
 
@@ -82,8 +80,10 @@ public:
     // A report without a number first gets the next one of its type; that
     // number stays consumed even if the save then fails.
     void saveReport(SiteReport &report, qint64 *revision = nullptr);
-    void saveTask(SiteTask &task);
-    void saveExpense(Expense &expense);
+    // A task, an expense or a report is refused (StaleRecord) once its site
+    // was deleted on another workstation.
+    void saveTask(SiteTask &task, qint64 *revision = nullptr);
+    void saveExpense(Expense &expense, qint64 *revision = nullptr);
 
     // Deletes the site with its expenses, tasks and reports in one
     // transaction; the quote it came from stays.
@@ -97,10 +97,10 @@ public:
 
 private:
     SiteDb() = default;
-    // Saves `record` in `table`, its revision counted and checked (see saveSite).
+    // Saves `record` of a site in `table` (see saveSite), the site locked
+    // to the end of the save.
     template<typename Record>
-    void saveCounted(const QString &table, Record &record, qint64 *revision,
-                     const StaleTexts &texts);
+    void saveOfSite(const QString &table, Record &record, qint64 *revision);
 };
 
 } // namespace velmor

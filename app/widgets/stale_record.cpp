@@ -40,4 +40,18 @@ void offerStaleChoice(Ui &ui, QObject &owner, const QString &refusal, std::funct
         Qt::QueuedConnection);
 }
 
+bool saveEdited(Ui &ui, QObject &owner, const std::function<void()> &save,
+                std::function<void()> reopen, std::function<void()> saveAsCopy)
+{
+    try {
+        save();
+        return true;
+    } catch (const StaleRecord &stale) {
+        offerStaleChoice(ui, owner, stale.sqliteText(), std::move(reopen), std::move(saveAsCopy));
+    } catch (const std::exception &error) {
+        ui.toast(refusalReason(error));
+    }
+    return false;
+}
+
 } // namespace velmor

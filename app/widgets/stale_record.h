@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db.h"
 #include "main.h"
 #include "ui.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace velmor {
 
@@ -20,5 +22,35 @@ namespace velmor {
 VELMOR_APP_EXPORT void offerStaleChoice(Ui &ui, QObject &owner, const QString &refusal,
                                         std::function<void()> reload,
                                         std::function<void()> saveAsCopy);
+
+// For a dialog about to open on `record` of `table`: the record read again
+// as it is stored now, which another workstation may have changed, and
+// `revision` the revision it is read at (0 for a new record, which has no
+// id; see saveEdited). False when it cannot be read, the reason told
+// (deleted meanwhile elsewhere, the server away).
+template<typename Record>
+bool readForEditing(Ui &ui, const QString &table, Record &record, qint64 &revision)
+{
+    revision = 0;
+    if (!record.id)
+        return true;
+    try {
+        Revised<Record> stored = AppDb::instance().revised<Record>(table, *record.id);
+        record = std::move(stored.record);
+        revision = stored.revision;
+        return true;
+    } catch (const DbError &error) {
+        ui.toast(refusalReason(error));
+        return false;
+    }
+}
+
+// Runs `save`, the save of what a dialog edited at the revision it read the
+// record at. Refused because another workstation changed or deleted the
+// record meanwhile: offers to open the stored version again (`reopen`) or to
+// keep the typed one as a new record (`saveAsCopy`); any other refusal is
+// told. Whether it was saved.
+VELMOR_APP_EXPORT bool saveEdited(Ui &ui, QObject &owner, const std::function<void()> &save,
+                                  std::function<void()> reopen, std::function<void()> saveAsCopy);
 
 } // namespace velmor

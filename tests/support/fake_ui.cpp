@@ -25,6 +25,8 @@ QCoro::Task<std::optional<int>> FakeUi::choose(const QList<SheetOption> &options
 QCoro::Task<QVariant> FakeUi::open(const QString &component, const QVariantMap &properties)
 {
     opened << Opened {component, properties};
+    if (whileOpen)
+        whileOpen(component);
     auto &answers = openAnswers[component];
     co_return answers.isEmpty() ? QVariant() : answers.dequeue();
 }

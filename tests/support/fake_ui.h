@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QQueue>
 
+#include <functional>
+
 namespace velmor::test {
 
 // A scripted Ui: records what a controller says and answers its questions from
@@ -34,6 +36,9 @@ public:
     QQueue<QString> pathAnswers; // pickFilePath
     QQueue<QString> savePathAnswers; // pickSavePath
     bool linkAnswer = true;
+    // Runs as a dialog opens, before it answers: what happens meanwhile
+    // (another workstation's save, say).
+    std::function<void(const QString &component)> whileOpen;
     QString shareError; // when set, share() throws it
 
     // What the controller did.

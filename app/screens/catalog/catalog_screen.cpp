@@ -5,6 +5,7 @@
 #include "format.h"
 #include "forms.h"
 #include "settings.h"
+#include "stale_record.h"
 #include "store_reader.h"
 
 namespace velmor {
@@ -180,6 +181,11 @@ void CatalogController::readStatusLine()
 
 QCoro::Task<> CatalogController::edit(Product product)
 {
+    qint64 revision = 0;
+    if (!readForEditing(*m_ui, QStringLiteral("products"), product, revision)) {
+        reload();
+        co_return;
+    }
     QPointer self(this);
     const QVariantMap arguments {{QStringLiteral("product"), QVariant::fromValue(product)},
                                  {QStringLiteral("categories"), m_categories}};
@@ -187,7 +193,19 @@ QCoro::Task<> CatalogController::edit(Product product)
     if (!self || saved.metaType() != QMetaType::fromType<Product>())
         co_return;
     Product article = saved.value<Product>();
-    if (stored([&] { AppDb::instance().saveProduct(article); }))
+    const auto saveAsCopy = [this, copy = article]() mutable {
+        copy.id.reset();
+        if (stored([&] { AppDb::instance().saveProduct(copy); }))
+            m_ui->toast(QStringLiteral("Votre version est enregistrée comme nouvel article."));
+        reload();
+    };
+    if (saveEdited(
+            *m_ui, *this, [&] { AppDb::instance().saveProduct(article, &revision); },
+            [this, product] {
+                reload();
+                edit(product);
+            },
+            saveAsCopy))
         reload();
 }
 

@@ -80,7 +80,9 @@ public:
     // the categories in the background.
     Q_INVOKABLE void reload();
 
-    // Opens the article dialog on `product` and stores it when it is saved.
+    // Opens the article dialog on `product` as it is stored now and stores
+    // it when it is saved; an article changed meanwhile elsewhere is not
+    // overwritten (see saveEdited).
     QCoro::Task<> edit(Product product);
     // The dialog on a new own article, on the own tab.
     QCoro::Task<> newArticle();

@@ -2,16 +2,23 @@
 
 #include "client_form.h"
 #include "db.h"
+#include "stale_record.h"
 
 namespace velmor {
+
+namespace {
+
+const QString clientsTable = QStringLiteral("clients");
+
+} // namespace
 
 ClientsController::ClientsController(QObject *parent)
     : QObject(parent)
     , m_clients(this)
 {
     connect(&m_clients, &ClientListModel::readyChanged, this, &ClientsController::readyChanged);
-    m_clients.followTables({QStringLiteral("clients"), QStringLiteral("invoices"),
-                            QStringLiteral("payments"), QStringLiteral("credit_notes")});
+    m_clients.followTables({clientsTable, QStringLiteral("invoices"), QStringLiteral("payments"),
+                            QStringLiteral("credit_notes")});
 }
 
 void ClientsController::setUi(Ui *ui)
@@ -38,6 +45,11 @@ void ClientsController::reload()
 
 QCoro::Task<> ClientsController::edit(Client client)
 {
+    qint64 revision = 0;
+    if (!readForEditing(*m_ui, clientsTable, client, revision)) {
+        reload();
+        co_return;
+    }
     const QString title
         = client.id ? QStringLiteral("Modifier le client") : QStringLiteral("Nouveau client");
     const QVariantMap fields {{QStringLiteral("title"), title},
@@ -54,8 +66,21 @@ QCoro::Task<> ClientsController::edit(Client client)
     // Dismissed, or closed with a blank name: nothing is stored.
     std::optional<Client> edited
         = typedClient(client, text("name"), text("phone"), text("email"), text("address"));
-    if (edited)
-        store([&] { AppDb::instance().saveClient(*edited); });
+    if (!edited)
+        co_return;
+    const auto saveAsCopy = [this, copy = *edited]() mutable {
+        copy.id.reset();
+        if (store([&] { AppDb::instance().saveClient(copy); }))
+            m_ui->toast(QStringLiteral("Votre version est enregistrée comme nouveau client."));
+    };
+    if (saveEdited(
+            *m_ui, *this, [&] { AppDb::instance().saveClient(*edited, &revision); },
+            [this, client] {
+                reload();
+                edit(client);
+            },
+            saveAsCopy))
+        reload();
 }
 
 QCoro::Task<> ClientsController::remove(Client client)
@@ -70,15 +95,16 @@ QCoro::Task<> ClientsController::remove(Client client)
         store([&] { AppDb::instance().deleteClient(*client.id); });
 }
 
-void ClientsController::store(const std::function<void()> &change)
+bool ClientsController::store(const std::function<void()> &change)
 {
     try {
         change();
     } catch (const DbError &error) {
         m_ui->toast(refusalReason(error));
-        return;
+        return false;
     }
     reload();
+    return true;
 }
 
 void ClientsController::newClientClicked()

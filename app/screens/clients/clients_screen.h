@@ -42,8 +42,10 @@ public:
     // Reads the list again, from its first page, with the current search.
     Q_INVOKABLE void reload();
 
-    // The client dialog on `client` (a new one when it has no id); stores
-    // what it closes with, unless the name is blank.
+    // The client dialog on `client` as it is stored now (a new one when it
+    // has no id); stores what it closes with, unless the name is blank. A
+    // client changed meanwhile elsewhere is not overwritten: the person
+    // chooses to see the stored version or to keep theirs as a new client.
     QCoro::Task<> edit(Client client);
     // Deletes `client` once the person confirms.
     QCoro::Task<> remove(Client client);
@@ -63,8 +65,8 @@ signals:
 
 private:
     // Runs `change` on the store and reloads the list; a refusal is shown
-    // with the store's reason and changes nothing.
-    void store(const std::function<void()> &change);
+    // with the store's reason and changes nothing. Whether it was stored.
+    bool store(const std::function<void()> &change);
 
     QPointer<Ui> m_ui;
     QString m_search;

@@ -16,6 +16,9 @@ namespace velmor {
 
 namespace {
 
+const QString expensesTable = QStringLiteral("site_expenses");
+const QString tasksTable = QStringLiteral("site_tasks");
+
 // The record shown on `row` of a list, none outside it.
 template<typename Record> std::optional<Record> recordAt(const QList<Record> &records, int row)
 {
@@ -205,6 +208,11 @@ QCoro::Task<> SiteDetailController::editExpense(std::optional<Expense> expense)
 {
     if (!m_site)
         co_return;
+    qint64 revision = 0;
+    if (expense && !readForEditing(*m_ui, expensesTable, *expense, revision)) {
+        reload();
+        co_return;
+    }
     if (!expense) {
         expense = Expense();
         expense->siteId = m_siteId;
@@ -221,7 +229,19 @@ QCoro::Task<> SiteDetailController::editExpense(std::optional<Expense> expense)
     if (saved.metaType() != QMetaType::fromType<Expense>())
         co_return;
     Expense edited = saved.value<Expense>();
-    store([&] { SiteDb::instance().saveExpense(edited); });
+    const auto saveAsCopy = [this, copy = edited]() mutable {
+        copy.id.reset();
+        if (store([&] { SiteDb::instance().saveExpense(copy); }))
+            m_ui->toast(QStringLiteral("Votre version est enregistrée comme nouvelle dépense."));
+    };
+    if (saveEdited(
+            *m_ui, *this, [&] { SiteDb::instance().saveExpense(edited, &revision); },
+            [this, edited] {
+                reload();
+                editExpense(edited);
+            },
+            saveAsCopy))
+        reload();
 }
 
 QCoro::Task<> SiteDetailController::deleteExpense(Expense expense)
@@ -238,6 +258,11 @@ QCoro::Task<> SiteDetailController::deleteExpense(Expense expense)
 
 QCoro::Task<> SiteDetailController::editTask(std::optional<SiteTask> task)
 {
+    qint64 revision = 0;
+    if (task && !readForEditing(*m_ui, tasksTable, *task, revision)) {
+        reload();
+        co_return;
+    }
     if (!task) {
         task = SiteTask();
         task->siteId = m_siteId;
@@ -252,7 +277,19 @@ QCoro::Task<> SiteDetailController::editTask(std::optional<SiteTask> task)
     if (saved.metaType() != QMetaType::fromType<SiteTask>())
         co_return;
     SiteTask edited = saved.value<SiteTask>();
-    store([&] { SiteDb::instance().saveTask(edited); });
+    const auto saveAsCopy = [this, copy = edited]() mutable {
+        copy.id.reset();
+        if (store([&] { SiteDb::instance().saveTask(copy); }))
+            m_ui->toast(QStringLiteral("Votre version est enregistrée comme nouvelle tâche."));
+    };
+    if (saveEdited(
+            *m_ui, *this, [&] { SiteDb::instance().saveTask(edited, &revision); },
+            [this, edited] {
+                reload();
+                editTask(edited);
+            },
+            saveAsCopy))
+        reload();
 }
 
 QCoro::Task<> SiteDetailController::deleteTask(SiteTask task)
@@ -270,8 +307,14 @@ QCoro::Task<> SiteDetailController::deleteTask(SiteTask task)
 
 void SiteDetailController::setTaskDone(SiteTask task, bool done)
 {
+    // Only the tick changes: the rest is kept as it is stored now.
+    qint64 revision = 0;
+    if (!readForEditing(*m_ui, tasksTable, task, revision)) {
+        reload();
+        return;
+    }
     task.done = done;
-    store([&] { SiteDb::instance().saveTask(task); });
+    store([&] { SiteDb::instance().saveTask(task, &revision); });
 }
 
 QCoro::Task<> SiteDetailController::newReport()
@@ -354,20 +397,9 @@ void SiteDetailController::menuChosen(const QString &value)
 
 void SiteDetailController::expenseClicked(int row)
 {
-    const auto listed = recordAt(m_expenses, row);
-    if (!listed)
-        return;
-    std::optional<Expense> whole;
-    try {
-        whole = SiteDb::instance().expense(*listed->id);
-    } catch (const DbError &error) {
-        m_ui->toast(refusalReason(error));
-        return;
-    }
-    if (whole)
-        editExpense(*whole);
-    else
-        reload(); // deleted meanwhile
+    // The list's expenses come without their receipts: the dialog reads it whole.
+    if (const auto record = recordAt(m_expenses, row))
+        editExpense(*record);
 }
 
 void SiteDetailController::expenseHeld(int row)

@@ -67,13 +67,15 @@ public:
     Q_INVOKABLE void reload();
 
     QCoro::Task<> editSite();
-    // The expense dialog on `expense` (with its photo), or on a new one (now,
-    // "Matériel", 0).
+    // The expense dialog on `expense` as it is stored now (with its photo),
+    // or on a new one (now, "Matériel", 0). An expense or a task changed
+    // meanwhile elsewhere is not overwritten (see saveEdited).
     QCoro::Task<> editExpense(std::optional<Expense> expense = std::nullopt);
     QCoro::Task<> deleteExpense(Expense expense);
     // The task dialog on `task`, or on a new one starting now.
     QCoro::Task<> editTask(std::optional<SiteTask> task = std::nullopt);
     QCoro::Task<> deleteTask(SiteTask task);
+    // Ticks the task as it is stored now, its other fields left as they are.
     void setTaskDone(SiteTask task, bool done);
     // The report-type chooser, then the report editor on a new report.
     QCoro::Task<> newReport();
