@@ -187,8 +187,11 @@ struct VELMOR_APP_EXPORT QuoteBilling
     int issued = 0;
     double invoiced = 0; // issued, less their credit notes
     double received = 0;
-    // What the issued deposit invoices bill, less their credit notes.
+    // What the issued deposit invoices bill, less their credit notes: in
+    // all, and each one that still bills something, oldest first (what a
+    // balance deducts).
     Deduction deposits;
+    QList<Deduction> depositsLeft;
 
     // What is left to bill of the quote's total: nothing once the issued
     // invoices bill it all (none when they are in another currency than the

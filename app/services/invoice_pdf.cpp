@@ -411,9 +411,10 @@ InvoiceDocument invoiceDocument(qint64 invoiceId)
         document.deposits = invoice.deductions;
         return document;
     }
-    document.deposits = db.depositDeductions(*invoice.quoteId);
+    const QuoteBilling billing = db.billingOf(*invoice.quoteId);
+    document.deposits = billing.depositsLeft;
     if (invoice.isDraft()) {
-        InvoiceDb::deduct(invoice, db.billingOf(*invoice.quoteId).deposits);
+        InvoiceDb::deduct(invoice, billing.deposits);
         document.account.amount = invoice.amount();
     }
     return document;

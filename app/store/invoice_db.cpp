@@ -2,14 +2,16 @@
 
 #include "clock.h"
 #include "column_read.h"
-#include "currencies.h"
 #include "db.h"
 #include "format.h"
+#include "invoice_sql.h"
 #include "settings.h"
-#include "store_search.h"
 #include "store_sql.h"
 
 namespace velmor {
+
+using invoice_sql::accountOf;
+using invoice_sql::accounts;
 
 namespace {
 
@@ -83,47 +85,6 @@ const QStringList sellerKeys = {
     QStringLiteral("tax_label"),
 };
 
-// Each invoice row with what was credited and paid on it, as `a`.
-const QString accounts = QStringLiteral(
-    "(SELECT i.*, "
-    "COALESCE((SELECT SUM(c.amount) FROM credit_notes c WHERE c.invoice_id = i.id), 0) "
-    "AS credited, "
-    "COALESCE((SELECT SUM(p.amount) FROM payments p WHERE p.invoice_id = i.id), 0) AS paid "
-    "FROM invoices i) a");
-
-// What remains on an issued invoice of `accounts`; amounts are stored
-// rounded, and the rounding to 6 places drops what their sums add to them.
-const QString remainingSql = QStringLiteral("ROUND(a.amount - a.credited - a.paid, 6)");
-
-InvoiceAccount accountOf(const ColumnMap &row)
-{
-    InvoiceAccount account;
-    account.invoice = Invoice::fromMap(row);
-    account.amount = column::strictReal(row, QStringLiteral("amount"));
-    account.credited = column::anyReal(row, QStringLiteral("credited"));
-    account.paid = column::anyReal(row, QStringLiteral("paid"));
-    return account;
-}
-
-// The condition of `filter` on `accounts`, as of `today`.
-QString filterCondition(InvoiceFilter filter, QVariantList &args, const QDate &today)
-{
-    const QString owed = QStringLiteral("a.number <> '' AND %1 > 0").arg(remainingSql);
-    switch (filter) {
-    case InvoiceFilter::toCollect:
-        return owed;
-    case InvoiceFilter::late:
-        args << today.toString(Qt::ISODate);
-        return owed + QStringLiteral(" AND a.due_date < ?");
-    case InvoiceFilter::paid:
-        return QStringLiteral("a.number <> '' AND %1 <= 0 AND ROUND(a.amount - a.credited, 6) > 0")
-            .arg(remainingSql);
-    case InvoiceFilter::all:
-        break;
-    }
-    return {};
-}
-
 QString amountText(const InvoiceAccount &account, double amount)
 {
     return money(amount, account.invoice.body.currency);
@@ -193,59 +154,10 @@ void refuseUnlessComplete(const Invoice &invoice, const SellerTexts &seller)
     throw InvoiceRefused(QStringLiteral("Pour émettre la facture, indiquez %1.").arg(list));
 }
 
-// `amount` above `bound` once both are rounded to `decimals`.
-bool exceeds(int decimals, double amount, double bound)
-{
-    return rounded(decimals, amount - bound) > 0;
-}
-
 void refuseUnlessPositive(double amount)
 {
     if (!(amount > 0))
         throw InvoiceRefused(QStringLiteral("Le montant doit être supérieur à zéro."));
-}
-
-// Calls `each` with what is still owed on the issued invoices that meet
-// `condition`, per currency in the order of their codes (a currency with
-// nothing owed is left out), and per client first when `perClient`.
-void forEachReceivable(RowReader &reader, const QString &condition, QVariantList args,
-                       const QDate &today, bool perClient,
-                       const std::function<void(const ColumnMap &, const Receivable &)> &each)
-{
-    // What remains on each issued invoice, in the order of their currencies
-    // (idx_invoices_owed), each invoice's sums read once from the covering
-    // indexes of its payments and credit notes (LIMIT keeps the rows apart
-    // from the sums, which would otherwise compute each remainder three
-    // times); then per currency.
-    const QString sql = QStringLiteral(
-        "SELECT %2currency, SUM(remaining) AS owed, "
-        "SUM(CASE WHEN due_date < ? THEN remaining ELSE 0 END) AS late FROM ("
-        "SELECT i.client_id, i.currency, i.due_date, ROUND(i.amount "
-        "- COALESCE((SELECT SUM(c.amount) FROM credit_notes c WHERE c.invoice_id = i.id), 0) "
-        "- COALESCE((SELECT SUM(p.amount) FROM payments p WHERE p.invoice_id = i.id), 0), 6) "
-        "AS remaining FROM invoices i WHERE i.number <> ''%1 ORDER BY i.currency "
-        "LIMIT 9223372036854775807) AS owed_rows "
-        "WHERE remaining > 0 GROUP BY %2currency ORDER BY %2currency");
-    const QString client = perClient ? QStringLiteral("client_id, ") : QString();
-    args.prepend(today.toString(Qt::ISODate));
-    reader.forEachRow(sql.arg(condition, client), args, [&](const ColumnMap &row) {
-        Receivable receivable;
-        receivable.currency = row.value(QStringLiteral("currency")).toString();
-        const int decimals = currencyOf(receivable.currency).decimals;
-        receivable.owed = rounded(decimals, row.value(QStringLiteral("owed")).toDouble());
-        receivable.late = rounded(decimals, row.value(QStringLiteral("late")).toDouble());
-        each(row, receivable);
-    });
-}
-
-QList<Receivable> receivablesWhere(RowReader &reader, const QString &condition,
-                                   const QVariantList &args, const QDate &today)
-{
-    QList<Receivable> result;
-    forEachReceivable(
-        reader, condition, args, today, false,
-        [&](const ColumnMap &, const Receivable &receivable) { result << receivable; });
-    return result;
 }
 
 } // namespace
@@ -400,36 +312,6 @@ QString InvoiceDb::nextNumber(const QString &prefix, int year)
     return QStringLiteral("%1-%2").arg(series).arg(value, 4, 10, QLatin1Char('0'));
 }
 
-void InvoiceDb::deduct(Invoice &balance, const Deduction &deposits)
-{
-    balance.deducted = rounded(balance.body.decimals(), deposits.total());
-    balance.deductedTax = deposits.tax;
-}
-
-void InvoiceDb::refuseBeyondQuote(const Invoice &invoice, const QuoteBilling &billing)
-{
-    const QString &currency = invoice.body.currency;
-    if (!billing.currency.isEmpty() && billing.currency != currency)
-        throw InvoiceRefused(
-            QStringLiteral("Les factures déjà émises de ce devis sont en %1 : celle-ci doit "
-                           "l'être aussi (choisissez %1 dans « Autre devise… »).")
-                .arg(billing.currency));
-    // An invoice converted to another currency than its quote's cannot be
-    // weighed against the quote's total.
-    const std::optional<double> left = billing.leftToBill();
-    if (!left || currency != billing.quoteCurrency)
-        return;
-    const int decimals = invoice.body.decimals();
-    if (!(*left > 0))
-        throw InvoiceRefused(
-            QStringLiteral("Le devis %1 est déjà entièrement facturé.").arg(invoice.quoteNumber));
-    if (exceeds(decimals, invoice.amount(), *left))
-        throw InvoiceRefused(
-            QStringLiteral("Cette facture (%1) dépasse ce qui reste à facturer du devis %2 (%3).")
-                .arg(money(invoice.amount(), currency), invoice.quoteNumber,
-                     money(*left, currency)));
-}
-
 Invoice InvoiceDb::issue(qint64 id, int paymentDays)
 {
     AppDb &db = AppDb::instance();
@@ -451,7 +333,7 @@ Invoice InvoiceDb::issue(qint64 id, int paymentDays)
             billing = billingOf(*draft.quoteId);
         if (billing && draft.kind == InvoiceKind::balance) {
             deduct(draft, billing->deposits);
-            draft.deductions = depositDeductions(*draft.quoteId);
+            draft.deductions = billing->depositsLeft;
         }
         if (!(draft.amount() > 0))
             throw InvoiceRefused(QStringLiteral(
@@ -502,83 +384,6 @@ QList<CreditNote> InvoiceDb::creditNotes(qint64 invoiceId)
     return AppDb::instance().records<CreditNote>(
         QStringLiteral("SELECT * FROM credit_notes WHERE invoice_id = ? ORDER BY date, id"),
         {invoiceId});
-}
-
-QList<InvoiceAccount> InvoiceDb::depositsOf(qint64 quoteId)
-{
-    return AppDb::instance().collect<InvoiceAccount>(
-        QStringLiteral("SELECT * FROM %1 WHERE a.quote_id = ? AND a.kind = 'deposit' "
-                       "AND a.number <> '' ORDER BY a.id")
-            .arg(accounts),
-        {quoteId}, accountOf);
-}
-
-QList<Deduction> InvoiceDb::depositDeductions(qint64 quoteId)
-{
-    QList<Deduction> deductions;
-    for (const InvoiceAccount &deposit : depositsOf(quoteId)) {
-        // Read without its line: its net is what it asks less its tax.
-        const Invoice &invoice = deposit.invoice;
-        const Deduction credited = creditedOf(*invoice.id);
-        const int decimals = invoice.body.decimals();
-        const double tax = invoice.tax();
-        const Deduction left {invoice.body.number, invoice.body.date.date(),
-                              rounded(decimals, deposit.amount - tax - credited.net),
-                              rounded(decimals, tax - credited.tax)};
-        if (rounded(decimals, left.total()) > 0)
-            deductions << left;
-    }
-    return deductions;
-}
-
-Deduction InvoiceDb::creditedOf(qint64 invoiceId)
-{
-    Deduction credited;
-    for (const CreditNote &note : creditNotes(invoiceId)) {
-        credited.net += note.net();
-        credited.tax += note.tax;
-    }
-    return credited;
-}
-
-QuoteBilling InvoiceDb::billingOf(qint64 quoteId)
-{
-    AppDb &db = AppDb::instance();
-    QuoteBilling billing;
-    const std::optional<Quote> quote = db.quote(quoteId);
-    if (quote) {
-        billing.quoteTotal = quote->total();
-        billing.quoteCurrency = quote->currency;
-    }
-    const QList<InvoiceAccount> invoices = db.collect<InvoiceAccount>(
-        QStringLiteral("SELECT * FROM %1 WHERE a.quote_id = ?").arg(accounts), {quoteId},
-        accountOf);
-    for (const InvoiceAccount &account : invoices) {
-        const Invoice &invoice = account.invoice;
-        const int decimals = invoice.body.decimals();
-        const double billed = rounded(decimals, account.amount - account.credited);
-        if (!invoice.isDraft() && billed > 0)
-            billing.currency = invoice.body.currency;
-        if ((invoice.isDraft() || billed > 0) && invoice.kind != InvoiceKind::deposit)
-            ++billing.wholeOrBalance;
-        if (invoice.isDraft()) {
-            ++billing.drafts;
-            continue;
-        }
-        ++billing.issued;
-        billing.invoiced += billed;
-        billing.received += account.paid;
-    }
-    for (const Deduction &deposit : depositDeductions(quoteId)) {
-        billing.deposits.net += deposit.net;
-        billing.deposits.tax += deposit.tax;
-    }
-    const int decimals = currencyOf(billing.currency).decimals;
-    billing.invoiced = rounded(decimals, billing.invoiced);
-    billing.received = rounded(decimals, billing.received);
-    billing.deposits.net = rounded(decimals, billing.deposits.net);
-    billing.deposits.tax = rounded(decimals, billing.deposits.tax);
-    return billing;
 }
 
 void InvoiceDb::addPayment(Payment &payment)
@@ -676,94 +481,14 @@ CreditNote InvoiceDb::addCreditNote(qint64 invoiceId, double amount, const QStri
     return note;
 }
 
-QList<InvoiceAccount> InvoiceDb::invoicesPage(const QString &search, InvoiceFilter filter,
-                                              std::optional<qint64> beforeId, int limit)
+InvoiceAccount invoice_sql::accountOf(const ColumnMap &row)
 {
-    QStringList conditions;
-    QVariantList args;
-    addSearchCondition(conditions, args,
-                       {QStringLiteral("a.number"), QStringLiteral("a.client_name"),
-                        QStringLiteral("a.quote_number")},
-                       search);
-    const QString chosen = filterCondition(filter, args, Clock::now().date());
-    if (!chosen.isEmpty())
-        conditions << chosen;
-    if (beforeId) {
-        conditions << QStringLiteral("a.id < ?");
-        args << *beforeId;
-    }
-    QString sql = QStringLiteral("SELECT * FROM ") + accounts;
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY a.id DESC LIMIT ?");
-    args << sql::limitValue(limit);
-    return AppDb::instance().collect<InvoiceAccount>(sql, args, accountOf);
-}
-
-QList<Receivable> InvoiceDb::receivables(RowReader &reader, const QDate &today)
-{
-    return receivablesWhere(reader, {}, {}, today);
-}
-
-QList<Receivable> InvoiceDb::owedBy(qint64 clientId, const QDate &today)
-{
-    return receivablesWhere(AppDb::instance(), QStringLiteral(" AND i.client_id = ?"), {clientId},
-                            today);
-}
-
-InvoicePeriod InvoiceDb::period(RowReader &reader, const QDate &from, const QDate &to)
-{
-    // An invoice's date is a date and time, the others are dates: the
-    // period's days are compared as texts from its first day to the day after.
-    const QVariantList days {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)};
-    const QString issued = QStringLiteral("number <> '' AND date >= ? AND date < ?");
-    InvoicePeriod period;
-    period.issued = reader.records<Invoice>(
-        QStringLiteral("SELECT * FROM invoices WHERE %1 ORDER BY date, number").arg(issued), days);
-    QHash<qint64, QList<QuoteItem>> lines;
-    reader.forEachRow(QStringLiteral("SELECT * FROM invoice_lines WHERE invoice_id IN "
-                                     "(SELECT id FROM invoices WHERE %1) "
-                                     "ORDER BY invoice_id, position, id")
-                          .arg(issued),
-                      days, [&lines](const ColumnMap &row) {
-                          lines[row.value(QStringLiteral("invoice_id")).toLongLong()]
-                              << QuoteItem::fromMap(row);
-                      });
-    for (Invoice &invoice : period.issued)
-        invoice.body.items = lines.value(*invoice.id);
-    const QString dated = QStringLiteral("date >= ? AND date < ?");
-    period.creditNotes = reader.records<CreditNote>(
-        QStringLiteral("SELECT * FROM credit_notes WHERE %1 ORDER BY date, number").arg(dated),
-        days);
-    period.payments = reader.records<Payment>(
-        QStringLiteral("SELECT * FROM payments WHERE %1 ORDER BY date, id").arg(dated), days);
-    reader.forEachRow(
-        QStringLiteral("SELECT * FROM invoices WHERE id IN (SELECT invoice_id FROM credit_notes "
-                       "WHERE %1 UNION SELECT invoice_id FROM payments WHERE %1)")
-            .arg(dated),
-        days + days, [&period](const ColumnMap &row) {
-            const Invoice invoice = Invoice::fromMap(row);
-            period.invoices.insert(*invoice.id, invoice);
-        });
-    return period;
-}
-
-QHash<qint64, QList<Receivable>> InvoiceDb::owedByClients(const QList<qint64> &clientIds,
-                                                          const QDate &today)
-{
-    QHash<qint64, QList<Receivable>> owed;
-    if (clientIds.isEmpty())
-        return owed;
-    QVariantList args;
-    for (qint64 id : clientIds)
-        args << id;
-    const QString condition
-        = QStringLiteral(" AND i.client_id IN (%1)").arg(sql::placeholders(clientIds.size()));
-    forEachReceivable(AppDb::instance(), condition, args, today, true,
-                      [&](const ColumnMap &row, const Receivable &receivable) {
-                          owed[row.value(QStringLiteral("client_id")).toLongLong()] << receivable;
-                      });
-    return owed;
+    InvoiceAccount account;
+    account.invoice = Invoice::fromMap(row);
+    account.amount = column::strictReal(row, QStringLiteral("amount"));
+    account.credited = column::anyReal(row, QStringLiteral("credited"));
+    account.paid = column::anyReal(row, QStringLiteral("paid"));
+    return account;
 }
 
 } // namespace velmor

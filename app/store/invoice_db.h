@@ -102,11 +102,6 @@ public:
     // Oldest first.
     QList<Payment> payments(qint64 invoiceId);
     QList<CreditNote> creditNotes(qint64 invoiceId);
-    // The issued deposit invoices of `quoteId`, oldest first.
-    QList<InvoiceAccount> depositsOf(qint64 quoteId);
-    // What those deposits bill less their credit notes, the ones that still
-    // bill something, oldest first: what a balance deducts.
-    QList<Deduction> depositDeductions(qint64 quoteId);
     // What the invoices of the quote come to.
     QuoteBilling billingOf(qint64 quoteId);
     // Sets what the balance invoice deducts to `deposits`.
@@ -147,6 +142,11 @@ private:
     InvoiceDb() = default;
     // PREFIX-YEAR-NNNN from the series' counter, inside the caller's transaction.
     QString nextNumber(const QString &prefix, int year);
+    // The issued deposit invoices of `quoteId`, oldest first.
+    QList<InvoiceAccount> depositsOf(qint64 quoteId);
+    // What those deposits bill less their credit notes, the ones that still
+    // bill something, oldest first: what a balance deducts.
+    QList<Deduction> depositDeductions(qint64 quoteId);
     // What the credit notes of the invoice took back, before tax and in tax.
     Deduction creditedOf(qint64 invoiceId);
     static void refuseBeyondQuote(const Invoice &invoice, const QuoteBilling &billing);
