@@ -165,6 +165,7 @@ int main(int argc, char **argv)
                 [&] {
                     sink += copyFileToServer(path, server->server, [](qint64, qint64) {}).rows;
                 }));
+        test::emptiedServerStore();
         bench::fillStore(*server);
         sink += measureStore("_postgresql");
     }
