@@ -2,6 +2,7 @@
 // run straight through SQLite's C interface.
 
 #include "db.h"
+#include "server_copy.h"
 #include "settings.h"
 #include "site_db.h"
 #include "store_data.h"
@@ -154,8 +155,17 @@ int main(int argc, char **argv)
     measure("raw_sites_list", [&] { sink += rawSites.run(); });
 
     // The same data on a server over the loopback, when the run has one
-    // (VELMOR_TEST_SERVER).
+    // (VELMOR_TEST_SERVER): first the file copied there, as a firm moving to
+    // the server does once.
     if (const std::optional<StoreAddress> server = test::emptiedServerStore()) {
+        bench::print(
+            "copy_to_server_postgresql",
+            bench::medianMs(
+                3, [] { test::emptiedServerStore(); },
+                [&] {
+                    sink += copyFileToServer(path, server->server, [](qint64, qint64) {}).rows;
+                }));
+        test::emptiedServerStore();
         bench::fillStore(*server);
         sink += measureStore("_postgresql");
     }

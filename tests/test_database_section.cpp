@@ -7,6 +7,7 @@
 #include "temp_store.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +131,75 @@ private slots:
         again->setOnServer(false);
         again->saveClicked();
         QCOMPARE(StoreChoice::read(m_folder->path()).engine, StoreEngine::sqlite);
+    }
+
+    // A server typed anew, or given without a mode, has its certificate and
+    // name checked; a mode kept with its server stays as it was chosen.
+    void theTlsModeChecksTheServerUnlessChosen_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("nothing kept") << ""
+                                      << ""
+                                      << "verify-full";
+        QTest::newRow("a server kept without its mode") << "hote=serveur.lan"
+                                                        << ""
+                                                        << "verify-full";
+        QTest::newRow("a mode kept without a server") << "tls=prefer"
+                                                      << ""
+                                                      << "verify-full";
+        QTest::newRow("a server kept with its mode") << "hote=serveur.lan\ntls=prefer"
+                                                     << ""
+                                                     << "prefer";
+        QTest::newRow("a URL without sslmode") << ""
+                                               << "postgresql://marie@serveur.lan/velmor"
+                                               << "verify-full";
+        QTest::newRow("a URL with its sslmode")
+            << ""
+            << "postgresql://marie@serveur.lan/velmor?sslmode=require"
+            << "require";
+    }
+    void theTlsModeChecksTheServerUnlessChosen()
+    {
+        QFETCH(QString, kept);
+        QFETCH(QString, url);
+        QFETCH(QString, mode);
+        QFile ini(m_folder->filePath(QStringLiteral("poste.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(("[serveur]\n" + kept + "\n").toUtf8());
+        ini.close();
+        if (!url.isEmpty())
+            qputenv(StoreChoice::environmentVariable, url.toUtf8());
+        const auto unset = qScopeGuard([] { qunsetenv(StoreChoice::environmentVariable); });
+        QCOMPARE(StoreChoice::read(m_folder->path()).server.tlsMode, mode);
+        QCOMPARE(section()->property("tlsMode").toInt(),
+                 int(ServerAddress::tlsModes().indexOf(mode)));
+    }
+
+    void aWeakTlsModeIsWarned_data()
+    {
+        const QString readable
+            = QStringLiteral("Avec ce mode, un poste qui se fait passer pour le "
+                             "serveur peut lire le mot de passe et les données.");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("disable") << "disable" << readable;
+        QTest::newRow("prefer") << "prefer" << readable;
+        QTest::newRow("require") << "require" << readable;
+        QTest::newRow("verify-ca") << "verify-ca"
+                                   << "Avec ce mode, un poste qui a un autre certificat signé par "
+                                      "la même autorité peut se faire passer pour le serveur.";
+        QTest::newRow("verify-full") << "verify-full"
+                                     << "";
+    }
+    void aWeakTlsModeIsWarned()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, warning);
+        auto controller = section();
+        controller->setProperty("tlsMode", int(ServerAddress::tlsModes().indexOf(mode)));
+        QCOMPARE(controller->tlsWarning(), warning);
     }
 
     void testingTheConnectionSaysWhatAnswered()

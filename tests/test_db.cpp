@@ -306,8 +306,9 @@ private slots:
                  2);
     }
 
-    // A file from a newer program: no step runs and its version is kept, so
-    // that program does not meet its own upgrades a second time.
+    // A file from a newer program is refused: no step runs, nothing is
+    // added, and its version is kept, so that program does not meet its own
+    // upgrades a second time.
     void newerFileIsLeftAlone()
     {
         QTemporaryDir folder;
@@ -317,15 +318,12 @@ private slots:
             file.exec(QStringLiteral("CREATE TABLE future (id INTEGER PRIMARY KEY)"));
             file.exec(QStringLiteral("PRAGMA user_version = 4"));
         }
-        AppDb::instance().init(folder.path());
-        QVERIFY(AppDb::instance().isOpen());
-        AppDb::instance().close();
+        QVERIFY_THROWS_EXCEPTION(DbError, AppDb::instance().init(folder.path()));
+        QVERIFY(!AppDb::instance().isOpen());
 
         RawFile file(path);
         QCOMPARE(file.version(), 4);
-        // Only the program's own tables, which have their own version, are added.
-        QCOMPARE(file.names(QStringLiteral("table")) - addedTables,
-                 QSet<QString> {QStringLiteral("future")});
+        QCOMPARE(file.names(QStringLiteral("table")), QSet<QString> {QStringLiteral("future")});
     }
 
     void currentFileIsUnchanged()

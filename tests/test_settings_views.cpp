@@ -219,6 +219,26 @@ private slots:
     // Pictures of the page filled in, of the pad with a signature and of a
     // quote made afterwards, written to the folder named by VELMOR_SCREENSHOTS
     // (skipped without it).
+    // On a server, a TLS mode weaker than verify-full says what it risks;
+    // verify-full says where the certificate it checks against goes.
+    void aWeakTlsModeIsWarnedOnThePage()
+    {
+        QVERIFY(QMetaObject::invokeMethod(m_app->find("engineChoice"), "chosen", Q_ARG(int, 1)));
+        auto *warning = m_app->findAs<QQuickItem>("tlsWarning");
+        auto *certificate = m_app->findAs<QQuickItem>("certificatePlace");
+        QVERIFY(warning && certificate);
+        QTRY_VERIFY(certificate->isVisible());
+        QVERIFY(!warning->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(
+            m_app->find("tlsField"), "chosen",
+            Q_ARG(int, int(ServerAddress::tlsModes().indexOf(QStringLiteral("prefer"))))));
+        QTRY_VERIFY(warning->isVisible());
+        QCOMPARE(warning->property("text").toString(),
+                 "Avec ce mode, un poste qui se fait passer pour le serveur peut lire le mot de "
+                 "passe et les données.");
+        QVERIFY(!certificate->isVisible());
+    }
+
     void screenshots()
     {
         const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOTS");

@@ -6,18 +6,23 @@
 #include "settings.h"
 #include "site_db.h"
 #include "store_changes.h"
+#include "store_reader.h"
+#include "store_search.h"
 #include "store_test_case.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <utility>
 
 using namespace velmor;
 using namespace velmor::test;
@@ -70,6 +75,59 @@ Quote storedOneLineQuote(const QString &number)
     quote.items = {line(QStringLiteral("Câble"), 2, 10)};
     AppDb::instance().saveQuote(quote);
     return quote;
+}
+
+// A client named `name`, saved into `db`.
+Client savedClient(AppDb &db, const QString &name)
+{
+    Client client;
+    client.name = name;
+    db.saveClient(client);
+    return client;
+}
+
+// The id of the last quote line stored in `db`.
+qint64 lastLineId(AppDb &db)
+{
+    return db.query(QStringLiteral("SELECT MAX(id) AS id FROM quote_items"))
+        .first()
+        .value(QStringLiteral("id"))
+        .toLongLong();
+}
+
+// An emptied database of the test server with the program's tables, to copy
+// the running test's file to; none when the test runs on the server or the
+// run has none.
+std::optional<StoreAddress> serverToCopyTo()
+{
+    if (AppDb::instance().address().isServer())
+        return std::nullopt;
+    const std::optional<StoreAddress> server = emptiedServerStore();
+    if (server)
+        AppDb::withStore(*server, [](AppDb &) {});
+    return server;
+}
+
+// Runs the PostgreSQL program `tool` (pg_dump, pg_restore, createdb…) on the
+// test server of `server` with `arguments`; whether it succeeded, its errors
+// told otherwise.
+[[nodiscard]] bool runServerTool(const ServerAddress &server, const QString &tool,
+                                 const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGHOST"), server.host);
+    environment.insert(QStringLiteral("PGPORT"), QString::number(server.port));
+    environment.insert(QStringLiteral("PGUSER"), server.user);
+    environment.insert(QStringLiteral("PGPASSWORD"), server.password);
+    environment.insert(QStringLiteral("PGSSLMODE"), server.tlsMode);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/usr/lib/postgresql/15/bin/") + tool, arguments);
+    const bool succeeded = process.waitForFinished(120'000)
+        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!succeeded)
+        qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+    return succeeded;
 }
 
 } // namespace
@@ -355,6 +413,199 @@ private slots:
                          .toInt(),
                      1);
         });
+    }
+
+    // The server numbers on after the file's last ids, those of rows deleted
+    // from the file included, as the file itself does: a new client never
+    // takes the id of a deleted one.
+    void aCopyNumbersOnAfterTheFilesLastIds()
+    {
+        const std::optional<StoreAddress> server = serverToCopyTo();
+        if (!server)
+            QSKIP("The copy goes from a file to the test server.");
+        AppDb &db = AppDb::instance();
+        const Client kept = savedClient(db, QStringLiteral("Dupont"));
+        const Client deleted = savedClient(db, QStringLiteral("Martin"));
+        db.deleteClient(*deleted.id);
+        storedOneLineQuote(QStringLiteral("DEV-2026-0001"));
+        const Quote deletedQuote = storedOneLineQuote(QStringLiteral("DEV-2026-0002"));
+        db.deleteQuote(*deletedQuote.id);
+
+        copyFileToServer(store().filePath(), server->server, [](qint64, qint64) {});
+        const Client nextOnFile = savedClient(db, QStringLiteral("Nouveau"));
+        const Quote nextQuoteOnFile = storedOneLineQuote(QStringLiteral("DEV-2026-0003"));
+        QVERIFY(*nextOnFile.id > *deleted.id);
+        AppDb::withStore(*server, [&](AppDb &there) {
+            QCOMPARE(there.clients().size(), 1);
+            QCOMPARE(savedClient(there, QStringLiteral("Nouveau")).id, nextOnFile.id);
+            Quote quote = nextQuoteOnFile;
+            quote.id.reset();
+            there.saveQuote(quote);
+            QCOMPARE(quote.id, nextQuoteOnFile.id);
+            QCOMPARE(lastLineId(there), lastLineId(db));
+        });
+    }
+
+    // A workstation stores a row on the server once the copy has begun: the
+    // copy, which checks the server empty inside its own transaction, copies
+    // nothing.
+    void aCopyIsRefusedWhenTheServerGotARowMeanwhile()
+    {
+        const std::optional<StoreAddress> server = serverToCopyTo();
+        if (!server)
+            QSKIP("The copy goes from a file to the test server.");
+        storedOneLineQuote(QStringLiteral("DEV-2026-0007"));
+        bool stored = false;
+        try {
+            copyFileToServer(store().filePath(), server->server, [&](qint64, qint64) {
+                if (std::exchange(stored, true))
+                    return;
+                AppDb::withStore(*server, [](AppDb &there) {
+                    savedClient(there, QStringLiteral("Arrivé entre-temps"));
+                });
+            });
+            QFAIL("the copy should have found the client stored meanwhile");
+        } catch (const DbError &error) {
+            QVERIFY2(error.sqliteText().contains(
+                         QStringLiteral("contient déjà des données (table « clients »)")),
+                     qPrintable(error.sqliteText()));
+        }
+        AppDb::withStore(*server, [](AppDb &there) {
+            QCOMPARE(there.clients().size(), 1);
+            QCOMPARE(there.quotes().size(), 0);
+        });
+    }
+
+    // While the copy runs, the server's tables are the copy's: a workstation
+    // cannot write into them until it ends; and what this computer writes
+    // into its file meanwhile stays out of the copy, which reads the file as
+    // it was when it began.
+    void aCopyHoldsTheServerAndReadsTheFileAtOneMoment()
+    {
+        const std::optional<StoreAddress> server = serverToCopyTo();
+        if (!server)
+            QSKIP("The copy goes from a file to the test server.");
+        storedOneLineQuote(QStringLiteral("DEV-2026-0007"));
+        QSqlDatabase other = SqlDialect::of(StoreEngine::postgresql)
+                                 .open(QStringLiteral("velmor-test-other"), *server, Access::write);
+        const auto closeOther = qScopeGuard([&] { SqlDialect::close(other); });
+        QString refusal;
+        bool written = false;
+        const CopiedRows copied
+            = copyFileToServer(store().filePath(), server->server, [&](qint64 done, qint64) {
+                  if (done == 0 || std::exchange(written, true))
+                      return;
+                  storedOneLineQuote(QStringLiteral("DEV-2026-0008"));
+                  QSqlQuery statement(other);
+                  statement.exec(QStringLiteral("BEGIN"));
+                  if (!statement.exec(QStringLiteral("LOCK TABLE clients IN ROW EXCLUSIVE MODE "
+                                                     "NOWAIT")))
+                      refusal = statement.lastError().databaseText();
+                  statement.exec(QStringLiteral("ROLLBACK"));
+              });
+        QVERIFY2(refusal.contains(QStringLiteral("could not obtain lock")), qPrintable(refusal));
+        QCOMPARE(AppDb::instance().quotes().size(), 2);
+        AppDb::withStore(*server, [&](AppDb &there) {
+            QCOMPARE(there.quotes().size(), 1);
+            QCOMPARE(there.quotes().first().first.number, QStringLiteral("DEV-2026-0007"));
+        });
+        QVERIFY(copied.rows > 0);
+    }
+
+    // The administrator's nightly pg_dump, restored into a new database with
+    // pg_restore: every search index is there and serves the searches.
+    void aServersDumpIsRestoredWithItsSearches()
+    {
+        if (!store().address().isServer())
+            QSKIP("A dump is a server's.");
+        Quote quote = storedOneLineQuote(QStringLiteral("DEV-2026-0007"));
+        quote.clientName = QStringLiteral("Société Électrique du Kivu");
+        AppDb::instance().saveQuote(quote);
+        const ServerAddress source = store().address().server;
+        ServerAddress restored = source;
+        restored.database += QStringLiteral("_restored");
+        QTemporaryDir folder;
+        const QString dump = folder.filePath(QStringLiteral("velmor.dump"));
+        QVERIFY(
+            runServerTool(source, QStringLiteral("pg_dump"),
+                          {QStringLiteral("-Fc"), QStringLiteral("-f"), dump, source.database}));
+        QVERIFY(runServerTool(source, QStringLiteral("dropdb"),
+                              {QStringLiteral("--if-exists"), restored.database}));
+        QVERIFY(runServerTool(source, QStringLiteral("createdb"), {restored.database}));
+        const auto dropRestored = qScopeGuard(
+            [&] { (void)runServerTool(source, QStringLiteral("dropdb"), {restored.database}); });
+        QVERIFY(runServerTool(
+            source, QStringLiteral("pg_restore"),
+            {QStringLiteral("--exit-on-error"), QStringLiteral("-d"), restored.database, dump}));
+
+        AppDb::withStore(StoreAddress::onServer(restored), [&](AppDb &there) {
+            const QList<QuoteWithTotal> found = there.quotes(QStringLiteral("electrique"));
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(found.first().first.clientName, quote.clientName);
+            // The plan of the list's own search, the table's size aside.
+            SqlStatement search
+                = searchCondition({QStringLiteral("number"), QStringLiteral("client_name"),
+                                   QStringLiteral("subject")},
+                                  QStringLiteral("electrique"));
+            search.sql.replace(QLatin1Char('?'), QStringLiteral("'electrique'"));
+            there.execute(QStringLiteral("SET enable_seqscan = off"));
+            QStringList plan;
+            for (const ColumnMap &row :
+                 there.query(QStringLiteral("EXPLAIN SELECT id FROM quotes WHERE ") + search.sql))
+                plan << row.begin()->second.toString();
+            QVERIFY2(plan.join(QLatin1Char('\n'))
+                         .contains(QStringLiteral("idx_quotes_client_name_search")),
+                     qPrintable(plan.join(QLatin1Char('\n'))));
+        });
+    }
+
+    // A store a newer program wrote is refused at opening with both versions
+    // named, and nothing is written into it.
+    void aStoreOfANewerProgramIsRefused_data()
+    {
+        QTest::addColumn<bool>("addedTables");
+        QTest::addColumn<QString>("versions");
+        QTest::newRow("its own tables") << false
+                                        << QStringLiteral("schéma %1, celle-ci connaît le %2")
+                                               .arg(AppDb::schemaVersion + 1)
+                                               .arg(AppDb::schemaVersion);
+        QTest::newRow("the added tables")
+            << true
+            << QStringLiteral("version %1 des tables ajoutées, celle-ci connaît la %2")
+                   .arg(AppDb::addedTablesVersion + 1)
+                   .arg(AppDb::addedTablesVersion);
+    }
+    void aStoreOfANewerProgramIsRefused()
+    {
+        QFETCH(bool, addedTables);
+        QFETCH(QString, versions);
+        AppDb &db = AppDb::instance();
+        storedOneLineQuote(QStringLiteral("DEV-2026-0007"));
+        if (addedTables)
+            db.execute(QStringLiteral("UPDATE added_tables SET version = ?"),
+                       {AppDb::addedTablesVersion + 1});
+        else
+            db.dialect().setSchemaVersion(db, AppDb::schemaVersion + 1);
+        const StoreAddress address = store().address();
+        db.close();
+        try {
+            db.initAt(address);
+            QFAIL("a store of a newer program should have been refused");
+        } catch (const DbError &error) {
+            QCOMPARE(error.sqliteText(),
+                     QStringLiteral("Cette base a été enregistrée par une version plus récente du "
+                                    "programme (%1) : mettez à jour Velmor Devis sur ce poste "
+                                    "pour l'ouvrir.")
+                         .arg(versions));
+        }
+        QVERIFY(!db.isOpen());
+        QVERIFY_THROWS_EXCEPTION(DbError, db.quotes());
+        // Left as the newer program wrote it.
+        StoreReader reader(address);
+        qint64 added = 0;
+        reader.forEachRow(QStringLiteral("SELECT version FROM added_tables"), {},
+                          [&](const ColumnMap &row) { added = row.begin()->second.toLongLong(); });
+        QCOMPARE(added, AppDb::addedTablesVersion + int(addedTables));
     }
 };
 

@@ -51,15 +51,16 @@ void writeGarbage(const QString &folder)
     file.write(QByteArray(4096, 'x'));
 }
 
-// A file of the first version whose quote table has gone: its upgrade fails.
-void writeBrokenVersionOne(const QString &folder)
+// A file of `version` without its tables: at the first version its upgrade
+// fails; above this program's, a newer program wrote it.
+void writeTablelessFile(const QString &folder, int version)
 {
     {
         QSqlDatabase db
             = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(QDir(folder).filePath(QStringLiteral("velmor.db")));
         QVERIFY(db.open());
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 1"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
@@ -207,6 +208,11 @@ private slots:
                                         << "Étape 1 sur 3 : ouverture de la base de données";
         QTest::newRow("upgrade fails") << 2 << "no such table: quotes"
                                        << "Instruction : ALTER TABLE quotes ADD COLUMN";
+        QTest::newRow("a newer program's file")
+            << 3
+            << "Cette base a été enregistrée par une version plus récente du programme (schéma 4, "
+               "celle-ci connaît le 3)"
+            << "Étape 1 sur 3 : ouverture de la base de données";
     }
 
     void startupFailureShowsTheErrorWindow()
@@ -223,7 +229,7 @@ private slots:
         } else if (fixture == 1) {
             writeGarbage(dataFolder);
         } else {
-            writeBrokenVersionOne(dataFolder);
+            writeTablelessFile(dataFolder, fixture == 2 ? 1 : 4);
         }
 
         AppWindow app({1280, 720}, dataFolder);

@@ -85,6 +85,25 @@ const QStringList version2Columns = {
     QStringLiteral("discount_mode TEXT DEFAULT 'percent'"),
 };
 
+// How a refusal names the versions of a store written by a newer program:
+// the store's, then this program's.
+const QString newerSchema = QStringLiteral("schéma %1, celle-ci connaît le %2");
+const QString newerAddedTables
+    = QStringLiteral("version %1 des tables ajoutées, celle-ci connaît la %2");
+
+// A store whose version `found` is above the `known` one was written by a
+// newer program: this one does not know what its tables hold and writes
+// nothing into them.
+void refuseNewer(const QString &versions, int found, int known)
+{
+    if (found <= known)
+        return;
+    throw DbError(QStringLiteral("Cette base a été enregistrée par une version plus récente du "
+                                 "programme (%1) : mettez à jour Velmor Devis sur ce poste pour "
+                                 "l'ouvrir.")
+                      .arg(versions.arg(found).arg(known)));
+}
+
 } // namespace
 
 DbError::DbError(const QString &sqliteText, const QString &statement)
@@ -205,15 +224,18 @@ QString AppDb::filePath() const
 void AppDb::migrate()
 {
     const int found = m_dialect->schemaVersion(*this);
-    // Only the versions this program wrote get steps; a file written by a newer
-    // program is used as it is and keeps its version, so that program does not
-    // run its own upgrades a second time.
-    if (found < 0 || found >= schemaVersion)
+    // Only the versions this program wrote get steps; a store written by a
+    // newer program is refused untouched, before any step of either version:
+    // this one does not know its tables.
+    refuseNewer(newerSchema, found, schemaVersion);
+    refuseNewer(newerAddedTables, addedVersion(), addedTablesVersion);
+    if (found < 0 || found == schemaVersion)
         return;
     upgradeTransaction([&] {
         // Read again under the lock: another process may have upgraded meanwhile.
         const int locked = m_dialect->schemaVersion(*this);
-        if (locked >= schemaVersion)
+        refuseNewer(newerSchema, locked, schemaVersion);
+        if (locked == schemaVersion)
             return;
         runSteps(locked);
         m_dialect->setSchemaVersion(*this, schemaVersion);
@@ -230,12 +252,15 @@ int AppDb::addedVersion()
 
 void AppDb::migrateAddedTables()
 {
-    if (addedVersion() >= addedTablesVersion)
+    const int before = addedVersion();
+    refuseNewer(newerAddedTables, before, addedTablesVersion);
+    if (before == addedTablesVersion)
         return;
     upgradeTransaction([&] {
         // Read again under the lock: another process may have upgraded meanwhile.
         const int found = addedVersion();
-        if (found >= addedTablesVersion)
+        refuseNewer(newerAddedTables, found, addedTablesVersion);
+        if (found == addedTablesVersion)
             return;
         if (!m_dialect->hasTable(*this, QStringLiteral("added_tables")))
             define(QStringLiteral("CREATE TABLE added_tables (version INTEGER NOT NULL)"));
@@ -251,6 +276,10 @@ void AppDb::migrateAddedTables()
                                   "PRIMARY KEY (name, id))"));
         if (found < 4)
             addInvoiceTaxColumns(*this);
+        // The search's fold names the schema of what it calls, so that a
+        // server's dump is restored with its search indexes.
+        if (found < 5)
+            m_dialect->replaceFunctions(*this);
         execute(QStringLiteral("DELETE FROM added_tables"));
         execute(QStringLiteral("INSERT INTO added_tables (version) VALUES (?)"),
                 {addedTablesVersion});

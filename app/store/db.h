@@ -154,7 +154,7 @@ public:
     // The version of the tables the program adds to the file (the invoices),
     // kept apart so that the file's own version, and what another copy of the
     // program reads, do not change.
-    static constexpr int addedTablesVersion = 4;
+    static constexpr int addedTablesVersion = 5;
 
     static AppDb &instance();
 

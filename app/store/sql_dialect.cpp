@@ -182,27 +182,48 @@ public:
 
     void createEngineObjects(AppDb &db) const override
     {
-        // The searches' holds(text, search), as the file's: letter case and
-        // accents aside, each typed character standing for itself. unaccent
-        // is an extension any database owner may add.
-        db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS unaccent"));
-        db.execute(QStringLiteral(
-            "CREATE OR REPLACE FUNCTION velmor_fold(text) RETURNS text LANGUAGE sql IMMUTABLE "
-            "STRICT PARALLEL SAFE AS $$ SELECT lower(unaccent('unaccent'::regdictionary, "
-            "translate($1, U&'\\00A0\\202F\\2019\\2018\\00B2\\00B3\\00B9', '  ''''231'))) $$"));
-        // A LIKE of the folded text, each typed "%", "_" and "\\" standing
-        // for itself: the planner writes it into the query, and with the
-        // search known (plans are made for each search) a trigram index of
-        // the folded column finds the rows without reading the table.
-        db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
-        db.execute(QStringLiteral(
-            "CREATE OR REPLACE FUNCTION holds(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE "
-            "PARALLEL SAFE AS $$ SELECT velmor_fold($1) LIKE '%' || replace(replace(replace("
-            "velmor_fold($2), '\\', '\\\\'), '%', '\\%'), '_', '\\_') || '%' $$"));
+        replaceFunctions(db);
+        // With the search known (plans are made for each search) a trigram
+        // index of the folded column finds the rows without reading the table.
         for (const auto &[table, column] : searchedColumns)
             db.execute(QStringLiteral("CREATE INDEX idx_%1_%2_search ON %1 USING gin "
                                       "(velmor_fold(%2) gin_trgm_ops)")
                            .arg(QLatin1String(table), QLatin1String(column)));
+    }
+
+    void replaceFunctions(AppDb &db) const override
+    {
+        // The searches' holds(text, search), as the file's: letter case and
+        // accents aside, each typed character standing for itself. unaccent
+        // and pg_trgm are extensions any database owner may add.
+        db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS unaccent"));
+        db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        // unaccent is named with the schema it was added to: the search
+        // indexes call the fold, and pg_restore makes them with an empty
+        // search_path. Named rather than SET on the function, which would
+        // keep the planner from writing the fold into the queries.
+        const QString unaccent
+            = db.query(QStringLiteral("SELECT quote_ident(n.nspname) || '.unaccent' AS f "
+                                      "FROM pg_extension e JOIN pg_namespace n ON n.oid = "
+                                      "e.extnamespace WHERE e.extname = 'unaccent'"))
+                  .first()
+                  .value(QStringLiteral("f"))
+                  .toString();
+        QString dictionary = unaccent;
+        dictionary.replace(QLatin1Char('\''), QStringLiteral("''"));
+        db.execute(QStringLiteral(
+                       "CREATE OR REPLACE FUNCTION velmor_fold(text) RETURNS text LANGUAGE sql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT lower(%1('%2'::regdictionary, "
+                       "translate($1, U&'\\00A0\\202F\\2019\\2018\\00B2\\00B3\\00B9', "
+                       "'  ''''231'))) $$")
+                       .arg(unaccent, dictionary));
+        // A LIKE of the folded text, each typed "%", "_" and "\\" standing
+        // for itself: the planner writes it into the query, where the search
+        // indexes serve it.
+        db.execute(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION holds(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE "
+            "PARALLEL SAFE AS $$ SELECT velmor_fold($1) LIKE '%' || replace(replace(replace("
+            "velmor_fold($2), '\\', '\\\\'), '%', '\\%'), '_', '\\_') || '%' $$"));
         // The file's functions the queries use, which PostgreSQL names
         // otherwise or keeps for other types.
         db.execute(QStringLiteral(
@@ -242,8 +263,10 @@ protected:
             // A plan for each search's own text, which the trigram indexes need.
             QStringLiteral("SET plan_cache_mode TO force_custom_plan"),
         };
+        // A reader's transaction reads one snapshot, as a file's does.
         if (access == Access::read)
-            settings << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+            settings << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION "
+                                       "LEVEL REPEATABLE READ, READ ONLY");
         for (const QString &setting : settings) {
             if (!statement.exec(setting))
                 throw DbError(errorText(statement.lastError()), setting);

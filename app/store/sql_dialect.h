@@ -74,6 +74,9 @@ public:
 
     // Made once with the tables: what the engine needs besides them.
     virtual void createEngineObjects(AppDb &) const { }
+    // The functions among those, made again in place when an upgrade
+    // changes them.
+    virtual void replaceFunctions(AppDb &) const { }
 
 protected:
     virtual QString driver() const = 0;

@@ -14,7 +14,9 @@ namespace velmor {
 enum class StoreEngine { sqlite, postgresql };
 
 // A PostgreSQL database and how to reach it. `tlsMode` is libpq's sslmode:
-// "disable", "prefer", "require", "verify-ca" or "verify-full".
+// "disable", "prefer", "require", "verify-ca" or "verify-full". An address
+// that names none checks the server's certificate and name (verify-full):
+// with a weaker mode, a machine posing as the server can read the password.
 struct VELMOR_APP_EXPORT ServerAddress
 {
     QString host;
@@ -22,7 +24,7 @@ struct VELMOR_APP_EXPORT ServerAddress
     QString database;
     QString user;
     QString password;
-    QString tlsMode = QStringLiteral("prefer");
+    QString tlsMode = QStringLiteral("verify-full");
 
     // "user@host:port/database", never the password: for messages and titles.
     QString shown() const;

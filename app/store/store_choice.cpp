@@ -53,8 +53,10 @@ StoreChoice StoreChoice::read(const QString &folder)
     choice.server.port = saved.value(QStringLiteral("serveur/port"), 5432).toInt();
     choice.server.database = saved.value(QStringLiteral("serveur/base")).toString();
     choice.server.user = saved.value(QStringLiteral("serveur/utilisateur")).toString();
+    // A mode is kept with the server it was chosen for; a choice kept
+    // without a server leaves the next one typed to the safe default.
     const QString tls = saved.value(QStringLiteral("serveur/tls")).toString();
-    if (ServerAddress::tlsModes().contains(tls))
+    if (!choice.server.host.isEmpty() && ServerAddress::tlsModes().contains(tls))
         choice.server.tlsMode = tls;
     return choice;
 }

@@ -49,6 +49,20 @@ void StoreReader::forEachRow(const QString &sql, const QVariantList &args,
     readRows(statement, sql, row);
 }
 
+void StoreReader::inOneSnapshot(const std::function<void()> &work)
+{
+    if (!m_db.transaction())
+        throw errorOf(m_db.lastError());
+    try {
+        work();
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+    // It only read: nothing to keep.
+    m_db.rollback();
+}
+
 QCoro::Task<> runOnWorker(std::function<void()> work)
 {
     std::exception_ptr failure;

@@ -34,6 +34,9 @@ public:
 
     void forEachRow(const QString &sql, const QVariantList &args,
                     const std::function<void(const ColumnMap &)> &row) override;
+    // Runs `work` with this reader's reads in one transaction: all of them
+    // see the store as it was at the first, whatever is written meanwhile.
+    void inOneSnapshot(const std::function<void()> &work);
 
 private:
     QSqlDatabase m_db;

@@ -92,6 +92,24 @@ ColumnLayout {
         }
     }
     Label {
+        objectName: "tlsWarning"
+        Layout.fillWidth: true
+        visible: database.onServer && text !== ""
+        text: database.tlsWarning
+        color: Theme.orange
+        font.pixelSize: Theme.bodySize
+        wrapMode: Label.Wrap
+    }
+    Label {
+        objectName: "certificatePlace"
+        Layout.fillWidth: true
+        visible: database.onServer && database.tlsWarning === ""
+        text: database.certificateText
+        color: Theme.mutedText
+        font.pixelSize: Theme.bodySize
+        wrapMode: Label.Wrap
+    }
+    Label {
         objectName: "databaseStatus"
         Layout.fillWidth: true
         visible: text !== ""

@@ -78,6 +78,30 @@ QStringList DatabaseSectionController::tlsModes() const
     return ServerAddress::tlsModes();
 }
 
+QString DatabaseSectionController::tlsWarning() const
+{
+    const QString mode = ServerAddress::tlsModes().value(m_tlsMode);
+    if (mode == QLatin1String("verify-full"))
+        return {};
+    if (mode == QLatin1String("verify-ca"))
+        return QStringLiteral("Avec ce mode, un poste qui a un autre certificat signé par la même "
+                              "autorité peut se faire passer pour le serveur.");
+    return QStringLiteral("Avec ce mode, un poste qui se fait passer pour le serveur peut lire le "
+                          "mot de passe et les données.");
+}
+
+QString DatabaseSectionController::certificateText()
+{
+#ifdef Q_OS_WIN
+    const QString place = QStringLiteral("%APPDATA%\\postgresql\\root.crt");
+#else
+    const QString place = QStringLiteral("~/.postgresql/root.crt");
+#endif
+    return QStringLiteral("Le certificat de l'autorité qui a signé celui du serveur se place "
+                          "sur ce poste dans %1.")
+        .arg(place);
+}
+
 QString DatabaseSectionController::currentText() const
 {
     const StoreAddress address = AppDb::instance().address();
@@ -113,7 +137,7 @@ std::optional<ServerAddress> DatabaseSectionController::typedServer()
     server.port = port;
     server.database = m_database.trimmed();
     server.user = m_user.trimmed();
-    server.tlsMode = ServerAddress::tlsModes().value(m_tlsMode, QStringLiteral("prefer"));
+    server.tlsMode = ServerAddress::tlsModes().value(m_tlsMode, ServerAddress().tlsMode);
     server.password = m_password.isEmpty() ? keptPassword(server) : m_password;
     return server;
 }

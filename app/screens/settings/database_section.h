@@ -32,6 +32,10 @@ class VELMOR_APP_EXPORT DatabaseSectionController : public QObject
     Q_PROPERTY(QString password MEMBER m_password NOTIFY choiceChanged)
     Q_PROPERTY(int tlsMode MEMBER m_tlsMode NOTIFY choiceChanged)
     Q_PROPERTY(QStringList tlsModes READ tlsModes CONSTANT)
+    // The risk the chosen TLS mode leaves; empty for verify-full.
+    Q_PROPERTY(QString tlsWarning READ tlsWarning NOTIFY choiceChanged)
+    // Where this computer keeps the certificate the server's is checked against.
+    Q_PROPERTY(QString certificateText READ certificateText CONSTANT)
     // Set by the administrator's environment variable: shown, not changed here.
     Q_PROPERTY(bool fromEnvironment READ fromEnvironment CONSTANT)
     // What this run uses.
@@ -53,6 +57,8 @@ public:
     bool onServer() const { return m_onServer; }
     void setOnServer(bool onServer);
     QStringList tlsModes() const;
+    QString tlsWarning() const;
+    static QString certificateText();
     bool fromEnvironment() const { return m_fromEnvironment; }
     QString currentText() const;
     QString statusText() const { return m_status; }
