@@ -195,6 +195,10 @@ public:
     // waits for other writers before it reads (what it reads, it may write).
     // Inside a transaction, `work` joins it: all of it commits or none.
     void transaction(const std::function<void()> &work);
+    // Runs `work`, whose writes the other workstations hear of as a change of
+    // `change` rather than of the tables they write: a setting names its key,
+    // so that they read that key alone again (Settings::changeOf).
+    void announcing(const QString &change, const std::function<void()> &work);
 
     // The revision of row `id` of `table`, counted by its saves (0 before
     // the first): an editor keeps the one it read the record at.
@@ -318,6 +322,7 @@ private:
     bool m_inTransaction = false;
     bool m_lost = false; // the server's connection broke: reopened before the next statement
     QSet<QString> m_changed; // tables written and not yet announced
+    QString m_announcedAs; // what the writes running now are announced as, when not their table
 };
 
 } // namespace velmor
