@@ -203,12 +203,15 @@ private slots:
     // gone from the table goes from memory; the whole table reads them all.
     void readAgainReadsTheKeysGiven()
     {
+        // Written elsewhere without a word, so that only this test reads them.
         AppDb::withStore(store().address(), [](AppDb &there) {
-            there.execute(QStringLiteral("UPDATE settings SET value = 'Volta' "
-                                         "WHERE key = 'company_name'"));
-            there.execute(QStringLiteral("UPDATE settings SET value = '20' "
-                                         "WHERE key = 'tax_percent'"));
-            there.execute(QStringLiteral("DELETE FROM settings WHERE key = 'tax_label'"));
+            there.announcing(QStringLiteral("unheard"), [&] {
+                there.execute(QStringLiteral("UPDATE settings SET value = 'Volta' "
+                                             "WHERE key = 'company_name'"));
+                there.execute(QStringLiteral("UPDATE settings SET value = '20' "
+                                             "WHERE key = 'tax_percent'"));
+                there.execute(QStringLiteral("DELETE FROM settings WHERE key = 'tax_label'"));
+            });
         });
         test::await(settings().readAgain(QStringList {"company_name", "tax_label"}));
         QCOMPARE(settings().get("company_name"), QStringLiteral("Volta"));
