@@ -28,6 +28,14 @@ const QString replaceUnchangedRow
                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value "
                      "WHERE COALESCE(settings.value, '') IN (?, excluded.value) RETURNING key");
 
+// The yearly counters of the quote and report numbers ("quote_counter_2026",
+// "counter_RJ_2026"), as settingCounters() finds them.
+bool isCounter(const QString &key)
+{
+    return key.startsWith(QLatin1String("quote_counter_"))
+        || key.startsWith(QLatin1String("counter_"));
+}
+
 QString storedValue(AppDb &db, const QString &key)
 {
     return db.query(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key})
@@ -117,12 +125,6 @@ QHash<QString, QString> Settings::storedValues(RowReader &reader, const QStringL
 QString Settings::changeOf(const QString &key)
 {
     return isCounter(key) ? QStringLiteral("counters") : settingChange + key;
-}
-
-bool Settings::isCounter(const QString &key)
-{
-    return key.startsWith(QLatin1String("quote_counter_"))
-        || key.startsWith(QLatin1String("counter_"));
 }
 
 QString Settings::get(const QString &key, const QString &fallback) const

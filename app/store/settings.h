@@ -54,9 +54,6 @@ public:
     // number is read under its row's lock), so that a number taken anywhere
     // costs the others nothing.
     static QString changeOf(const QString &key);
-    // The yearly counters of the quote and report numbers
-    // ("quote_counter_2026", "counter_RJ_2026").
-    static bool isCounter(const QString &key);
 
     // The stored text, or `fallback` when the key is absent (an empty stored
     // text is returned as it is).
