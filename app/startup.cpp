@@ -7,7 +7,6 @@
 #include "qml_ui.h"
 #include "settings.h"
 #include "standard_dirs.h"
-#include "store_changes.h"
 #include "store_choice.h"
 #include "sync_service.h"
 #include "update_service.h"
@@ -169,12 +168,6 @@ bool Application::openStore(const std::optional<ServerAddress> &server)
     if (failure)
         return showStartupError(*failure, server && !AppDb::instance().isOpen());
     m_failed = false;
-    // The company's settings are shared on a server: read again when
-    // another workstation changes them.
-    connect(&StoreChanges::instance(), &StoreChanges::changed, this, [](const QString &table) {
-        if (table == QLatin1String("settings"))
-            Settings::instance().load();
-    });
     startBackgroundWorkAfterFirstFrame();
     return true;
 }

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "clock.h"
 #include "db.h"
 #include "settings.h"
@@ -124,6 +125,100 @@ private slots:
         QCOMPARE(storedValue("quote_prefix"), QStringLiteral("DEV"));
         for (const auto &[key, value] : batch)
             QCOMPARE(settings().get(key), value);
+    }
+
+    // Each change is compared with what is stored when it is saved: stored
+    // where the setting still holds what was read (or already the new text),
+    // left as it is, and given back, where another workstation changed it.
+    void changesAreStoredOnlyOverWhatWasRead_data()
+    {
+        QTest::addColumn<QString>("stored"); // an SQL value; empty for no row
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("still as read") << "'Banque'"
+                                       << "Banque" << false << "IBAN";
+        QTest::newRow("changed since") << "'Banque B'"
+                                       << "Banque" << true << "Banque B";
+        QTest::newRow("changed to the same text") << "'IBAN'"
+                                                  << "Banque" << false << "IBAN";
+        QTest::newRow("absent, read empty") << ""
+                                            << "" << false << "IBAN";
+        QTest::newRow("NULL, read empty") << "NULL"
+                                          << "" << false << "IBAN";
+        QTest::newRow("added since") << "'Banque'"
+                                     << "" << true << "Banque";
+    }
+
+    void changesAreStoredOnlyOverWhatWasRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QFETCH(bool, left);
+        QFETCH(QString, kept);
+        if (!stored.isEmpty())
+            AppDb::instance().execute(
+                QStringLiteral("INSERT INTO settings (key, value) VALUES ('footer_note', %1)")
+                    .arg(stored));
+        const Settings::Entries given = settings().saveChanges({{"footer_note", read, "IBAN"}});
+        const Settings::Entries expected
+            = left ? Settings::Entries({{"footer_note", kept}}) : Settings::Entries();
+        QCOMPARE(given, expected);
+        QCOMPARE(storedValue("footer_note"), kept);
+        QCOMPARE(settings().get("footer_note"), kept);
+    }
+
+    // Two workstations change the tax from the same reading: the second is
+    // given the first's value and stores its other change.
+    void aSettingChangedOnAnotherConnectionIsNotOverwritten()
+    {
+        AppDb::withStore(store().address(), [](AppDb &there) {
+            QCOMPARE(Settings::storeChanges(there, {{"tax_percent", "16", "18"}}),
+                     Settings::Entries());
+        });
+        const Settings::Entries left
+            = settings().saveChanges({{"tax_percent", "16", "20"}, {"tax_label", "TVA", "TPS"}});
+        QCOMPARE(left, Settings::Entries({{"tax_percent", "18"}}));
+        QCOMPARE(storedValue("tax_percent"), QStringLiteral("18"));
+        QCOMPARE(storedValue("tax_label"), QStringLiteral("TPS"));
+        QCOMPARE(settings().get("tax_percent"), QStringLiteral("18"));
+        QCOMPARE(settings().get("tax_label"), QStringLiteral("TPS"));
+    }
+
+    // A refused row and no change is stored; memory stays as it was.
+    void savedChangesAreOneTransaction()
+    {
+        addRefusal(QStringLiteral("BEFORE INSERT ON settings"),
+                   QStringLiteral("NEW.key = 'tax_label'"), QStringLiteral("non"));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            settings().saveChanges(
+                {{"company_name", "Mon entreprise", "Volta"}, {"tax_label", "TVA", "TPS"}}));
+        QCOMPARE(storedValue("company_name"), QStringLiteral("Mon entreprise"));
+        QCOMPARE(settings().get("company_name"), QStringLiteral("Mon entreprise"));
+        QCOMPARE(settings().get("tax_label"), QStringLiteral("TVA"));
+    }
+
+    // Settings read again by key: the others keep what memory holds, one
+    // gone from the table goes from memory; the whole table reads them all.
+    void readAgainReadsTheKeysGiven()
+    {
+        // Written elsewhere without a word, so that only this test reads them.
+        AppDb::withStore(store().address(), [](AppDb &there) {
+            there.announcing(QStringLiteral("unheard"), [&] {
+                there.execute(QStringLiteral("UPDATE settings SET value = 'Volta' "
+                                             "WHERE key = 'company_name'"));
+                there.execute(QStringLiteral("UPDATE settings SET value = '20' "
+                                             "WHERE key = 'tax_percent'"));
+                there.execute(QStringLiteral("DELETE FROM settings WHERE key = 'tax_label'"));
+            });
+        });
+        test::await(settings().readAgain(QStringList {"company_name", "tax_label"}));
+        QCOMPARE(settings().get("company_name"), QStringLiteral("Volta"));
+        QCOMPARE(settings().get("tax_label", "absent"), QStringLiteral("absent"));
+        QCOMPARE(settings().get("tax_percent"), QStringLiteral("16"));
+        test::await(settings().readAgain(std::nullopt));
+        QCOMPARE(settings().get("tax_percent"), QStringLiteral("20"));
     }
 
     void getNum_data()

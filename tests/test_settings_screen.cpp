@@ -46,11 +46,21 @@ QVariantMap tile(const SettingsController &controller, const QString &key)
 
 void refuseWritesOf(const QString &key)
 {
-    AppDb::instance().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON settings "
-                                             "WHEN NEW.key = '%1' BEGIN SELECT RAISE(ABORT, "
-                                             "'écriture refusée'); END")
-                                  .arg(key));
+    addRefusal(QStringLiteral("BEFORE INSERT ON settings"),
+               QStringLiteral("NEW.key = '%1'").arg(key), QStringLiteral("écriture refusée"));
 }
+
+// Another workstation stores `value` for `key` in the open store.
+void changeElsewhere(const QString &key, const QString &value)
+{
+    AppDb::withStore(AppDb::instance().address(), [&](AppDb &there) {
+        there.execute(QStringLiteral("UPDATE settings SET value = ? WHERE key = ?"), {value, key});
+    });
+}
+
+const QString changedElsewhere
+    = QStringLiteral("Un paramètre a été modifié sur un autre poste depuis l’ouverture de la page "
+                     ": votre valeur n’est pas enregistrée.");
 
 } // namespace
 
@@ -70,9 +80,12 @@ private:
     }
 
 private slots:
+    void initTestCase_data() { addStoreEngines(); }
+
     void init()
     {
-        m_store = std::make_unique<TempStore>();
+        VELMOR_FETCH_ENGINE(engine);
+        m_store = std::make_unique<TempStore>(engine);
         m_ui = std::make_unique<FakeUi>();
         Settings::instance().set("logo_b64", "b2xk");
     }
@@ -271,7 +284,7 @@ private slots:
         QCOMPARE(page()->laborMode(), labor);
     }
 
-    // Every field is in the batch, an untouched empty rate as an empty text.
+    // Only what was changed is in the batch: an untouched rate is not written.
     void oneSaveOneMessageOneCallback()
     {
         auto controller = page();
@@ -279,13 +292,82 @@ private slots:
         controller->saveAll();
         QCOMPARE(m_ui->toasts, QStringList {"Paramètres enregistrés."});
         QCOMPARE(saved.size(), 1);
-        QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM settings WHERE key = 'rate_JPY' "
-                                   "AND value = ''")
-                     .toInt(),
-                 1);
+        QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM settings WHERE key = 'rate_JPY'").toInt(),
+                 0);
         controller->saveAll();
         QCOMPARE(m_ui->toasts.size(), 2);
         QCOMPARE(saved.size(), 2);
+    }
+
+    // A setting another workstation changed while the page was open keeps
+    // that workstation's value when the page saves others.
+    void onlyTheChangedFieldsAreStored()
+    {
+        auto controller = page();
+        changeElsewhere("tax_percent", "18");
+        changeElsewhere("labor_mode", "amount");
+        controller->edit("company_name", "Volta SARL");
+        controller->setContingencyMode(1);
+        QVERIFY(controller->saveAll());
+        QCOMPARE(stored("company_name"), "Volta SARL");
+        QCOMPARE(stored("contingency_mode"), "amount");
+        QCOMPARE(stored("tax_percent"), "18");
+        QCOMPARE(stored("labor_mode"), "amount");
+        QCOMPARE(m_ui->toasts, QStringList {"Paramètres enregistrés."});
+    }
+
+    // A field changed both here and on another workstation is not stored
+    // over the other's value: the save says so, the page's other changes are
+    // stored, and the person chooses whose value stays.
+    void aFieldChangedElsewhereIsNotOverwritten_data()
+    {
+        QTest::addColumn<int>("choice"); // -1: the question dismissed
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("dirty");
+        QTest::newRow("the other workstation's") << 0 << "18"
+                                                 << "18" << false;
+        QTest::newRow("mine") << 1 << "20"
+                              << "20" << false;
+        QTest::newRow("question dismissed") << -1 << "20"
+                                            << "18" << true;
+    }
+
+    void aFieldChangedElsewhereIsNotOverwritten()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, shown);
+        QFETCH(QString, kept);
+        QFETCH(bool, dirty);
+        if (choice >= 0)
+            m_ui->chooseAnswers << choice;
+        auto controller = page();
+        changeElsewhere("tax_percent", "18");
+        controller->edit("tax_percent", "20");
+        controller->edit("company_name", "Volta SARL");
+        QSignalSpy saved(controller.get(), &SettingsController::saved);
+        QVERIFY(!controller->saveAll());
+        QCOMPARE(m_ui->toasts.first(),
+                 changedElsewhere + QStringLiteral(" Vos autres changements sont enregistrés."));
+        QCOMPARE(stored("company_name"), "Volta SARL");
+        QCOMPARE(stored("tax_percent"), "18");
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(controller->isDirty());
+
+        QTRY_COMPARE(m_ui->sheets.size(), 1);
+        QCOMPARE(m_ui->sheets.first().last().label,
+                 "Garder mes valeurs (celles de l’autre poste sont remplacées)");
+        QCOMPARE(controller->text("tax_percent"), shown);
+        QCOMPARE(stored("tax_percent"), kept);
+        QCOMPARE(Settings::instance().get("tax_percent"), kept);
+        QCOMPARE(controller->isDirty(), dirty);
+        QCOMPARE(controller->text("company_name"), "Volta SARL");
+        if (dirty) {
+            // Asked again at the next save: never stored over it unseen.
+            QVERIFY(!controller->saveAll());
+            QCOMPARE(m_ui->toasts.last(), changedElsewhere);
+            QCOMPARE(stored("tax_percent"), "18");
+        }
     }
 
     // The reason reaches the person; nothing of the batch is in the file, and
@@ -354,6 +436,7 @@ private slots:
         refuseWritesOf("footer_note");
         auto controller = page();
         controller->edit("company_name", "Volta SARL");
+        controller->edit("footer_note", "IBAN");
         QSignalSpy saved(controller.get(), &SettingsController::saved);
         QVERIFY(!controller->saveAll());
         QCOMPARE(m_ui->toasts.size(), 1);

@@ -190,6 +190,30 @@ private slots:
         QCOMPARE(m_app->find("toast")->property("text").toString(), "Paramètres enregistrés.");
     }
 
+    // A field another workstation changed since the page opened: the save
+    // asks whose value stays, and the field shows the other's when chosen.
+    void aFieldChangedElsewhereShowsTheOthersValueWhenChosen()
+    {
+        type("tax_percent", "20");
+        AppDb::withStore(AppDb::instance().address(), [](AppDb &there) {
+            there.execute("UPDATE settings SET value = '18' WHERE key = 'tax_percent'");
+        });
+        QTest::keyClick(&m_app->window(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(m_app->openPopups().size(), 1);
+        QQuickItem *reload = nullptr;
+        for (QObject *row : descendants(m_app->openPopups().constFirst())) {
+            if (row->inherits("QQuickItemDelegate")
+                && row->property("text").toString().startsWith("Recharger"))
+                reload = qobject_cast<QQuickItem *>(row);
+        }
+        QVERIFY(reload);
+        QVERIFY(QMetaObject::invokeMethod(reload, "clicked"));
+        auto *field = m_app->findAs<QQuickItem>("tax_percent");
+        QTRY_COMPARE(field->property("editor").value<QQuickItem *>()->property("text").toString(),
+                     "18");
+        QCOMPARE(Settings::instance().get("tax_percent"), "18");
+    }
+
     // The footer names the maker's web site as it is written for people,
     // not its address.
     void footerShowsTheWebSiteAsWritten()

@@ -55,6 +55,20 @@ int runWorkstation(const QString &url, int count)
     return 0;
 }
 
+// Stores `value` for the setting `key` over the text the store was seeded
+// with, as the settings page of another workstation does.
+int storeSetting(const QString &url, const QString &key, const QString &value)
+{
+    const std::optional<ServerAddress> server = ServerAddress::fromUrl(url);
+    if (!server)
+        return 2;
+    AppDb::instance().initAt(StoreAddress::onServer(*server));
+    Settings::instance().load();
+    const Settings::Entries left
+        = Settings::instance().saveChanges({{key, Settings::instance().get(key), value}});
+    return left.isEmpty() ? 0 : 3;
+}
+
 // Runs the server script with `command` on `folder`; its output.
 QString runScript(const QString &command, const QString &folder)
 {
@@ -283,6 +297,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 3, 5000);
         QCOMPARE(list.quoteAt(0).clientName, QStringLiteral("Poste %1").arg(otherPid));
         QVERIFY(heard.contains({QStringLiteral("quotes")}));
+    }
+
+    // A quote or report number taken here is heard by the other workstations
+    // as "counters", which nothing reads again, never as a change of the
+    // settings; a setting stored there is heard by its key, and only that
+    // setting is read again here.
+    void settingsAreReadAgainOnlyWhereTheyChanged()
+    {
+        if (!store().address().isServer())
+            QSKIP("A file has no one to tell its changes.");
+        Settings &settings = Settings::instance();
+        QSignalSpy heard(&StoreChanges::instance(), &StoreChanges::changed);
+        AppDb::withStore(store().address(), [&](AppDb &there) {
+            settings.nextQuoteNumber();
+            SiteDb::instance().nextNumber(ReportType::work);
+            // Heard after the numbers: all that they announce is heard then.
+            storedOneLineQuote(QStringLiteral("DEV-2026-0002"));
+            QTRY_VERIFY(heard.contains({QStringLiteral("quotes")}));
+            QVERIFY(heard.contains({QStringLiteral("counters")}));
+            for (const QList<QVariant> &change : std::as_const(heard))
+                QVERIFY2(!change.first().toString().startsWith(QStringLiteral("settings")),
+                         qPrintable(change.first().toString()));
+
+            there.announcing(QStringLiteral("unheard"), [&] {
+                there.execute(QStringLiteral("UPDATE settings SET value = '20' "
+                                             "WHERE key = 'tax_percent'"));
+                there.execute(QStringLiteral("INSERT INTO settings (key, value) "
+                                             "VALUES ('logo_b64', 'bm91dmVhdQ==')"));
+            });
+        });
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--store-setting"), store().address().server.toUrl(),
+                     QStringLiteral("company_name"), QStringLiteral("Volta SARL")});
+        QVERIFY(other.waitForFinished(30'000));
+        QCOMPARE(other.exitCode(), 0);
+        QTRY_COMPARE(settings.get(QStringLiteral("company_name")), QStringLiteral("Volta SARL"));
+        QVERIFY(heard.contains({QStringLiteral("settings:company_name")}));
+        QCOMPARE(settings.get(QStringLiteral("tax_percent")), QStringLiteral("16"));
+        QCOMPARE(settings.get(QStringLiteral("logo_b64"), QStringLiteral("absent")),
+                 QStringLiteral("absent"));
     }
 
     // The server stops in the middle of a save: the save is refused, nothing
@@ -614,6 +669,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--workstation")
         return runWorkstation(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc == 5 && QByteArray(argv[1]) == "--store-setting")
+        return storeSetting(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                            QString::fromLocal8Bit(argv[4]));
     TestSharedStore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -413,7 +414,14 @@ void AppDb::noteChange(const QString &sql)
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = write.match(sql);
     if (match.hasMatch())
-        m_changed.insert(match.captured(1));
+        m_changed.insert(m_announcedAs.isEmpty() ? match.captured(1) : m_announcedAs);
+}
+
+void AppDb::announcing(const QString &change, const std::function<void()> &work)
+{
+    const QString outer = std::exchange(m_announcedAs, change);
+    const auto restore = qScopeGuard([&] { m_announcedAs = outer; });
+    work();
 }
 
 void AppDb::announceChanges()

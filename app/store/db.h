@@ -206,6 +206,10 @@ public:
     // waits for other writers before it reads (what it reads, it may write).
     // Inside a transaction, `work` joins it: all of it commits or none.
     void transaction(const std::function<void()> &work);
+    // Runs `work`, whose writes the other workstations hear of as a change of
+    // `change` rather than of the tables they write: a setting names its key,
+    // so that they read that key alone again (Settings::changeOf).
+    void announcing(const QString &change, const std::function<void()> &work);
 
     // Inside a transaction: locks row `id` of `table` until the transaction
     // ends, so that what is read of it and of what hangs on it holds until
@@ -370,6 +374,7 @@ private:
     bool m_inTransaction = false;
     bool m_lost = false; // the server's connection broke: reopened before the next statement
     QSet<QString> m_changed; // tables written and not yet announced
+    QString m_announcedAs; // what the writes running now are announced as, when not their table
 };
 
 } // namespace velmor

@@ -1,6 +1,7 @@
 #include "issued_numbers.h"
 
 #include "db.h"
+#include "settings.h"
 
 #include <QSet>
 
@@ -100,9 +101,12 @@ void keepSettingCountersAtLeast(AppDb &db, const NumberCounters &given)
         const NumberCounters present = settingCounters(db);
         for (auto counter = given.begin(); counter != given.end(); ++counter) {
             if (present.value(counter.key(), -1) < counter.value())
-                db.execute(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) "
-                                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
-                           {counter.key(), QString::number(counter.value())});
+                db.announcing(Settings::changeOf(counter.key()), [&] {
+                    db.execute(
+                        QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) "
+                                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+                        {counter.key(), QString::number(counter.value())});
+                });
         }
     });
 }

@@ -2,6 +2,9 @@
 
 #include "clock.h"
 #include "db.h"
+#include "store_changes.h"
+#include "store_reader.h"
+#include "store_sql.h"
 
 #include <cmath>
 
@@ -10,9 +13,36 @@ namespace velmor {
 namespace {
 
 const QString firstRunKey = QStringLiteral("first_run_done");
+const QString settingsTable = QStringLiteral("settings");
+const QString settingChange = QStringLiteral("settings:");
 
 const QString replaceRow = QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) "
                                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+
+// Writes the row only where it still holds the text read (a NULL reads as
+// the empty text), or already the new one, and gives its key then; compared
+// and written in one statement, under the row's lock on a server, so that no
+// other save slips in between.
+const QString replaceUnchangedRow
+    = QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) "
+                     "ON CONFLICT (key) DO UPDATE SET value = excluded.value "
+                     "WHERE COALESCE(settings.value, '') IN (?, excluded.value) RETURNING key");
+
+// The yearly counters of the quote and report numbers ("quote_counter_2026",
+// "counter_RJ_2026"), as settingCounters() finds them.
+bool isCounter(const QString &key)
+{
+    return key.startsWith(QLatin1String("quote_counter_"))
+        || key.startsWith(QLatin1String("counter_"));
+}
+
+QString storedValue(AppDb &db, const QString &key)
+{
+    return db.query(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key})
+        .value(0)
+        .value(QStringLiteral("value"))
+        .toString();
+}
 
 } // namespace
 
@@ -20,6 +50,14 @@ Settings &Settings::instance()
 {
     static Settings settings;
     return settings;
+}
+
+Settings::Settings()
+{
+    // The settings are shared on a server: another workstation's change is
+    // read again as soon as it is heard.
+    QObject::connect(&StoreChanges::instance(), &StoreChanges::changed, &StoreChanges::instance(),
+                     [this](const QString &change) { hear(change); });
 }
 
 const Settings::Entries &Settings::defaults()
@@ -67,6 +105,28 @@ QHash<QString, QString> Settings::storedValues(RowReader &reader)
     return values;
 }
 
+QHash<QString, QString> Settings::storedValues(RowReader &reader, const QStringList &keys)
+{
+    QHash<QString, QString> values;
+    if (keys.isEmpty())
+        return values;
+    QVariantList args;
+    for (const QString &key : keys)
+        args << key;
+    reader.forEachRow(QStringLiteral("SELECT key, value FROM settings WHERE key IN (%1)")
+                          .arg(sql::placeholders(keys.size())),
+                      args, [&](const ColumnMap &row) {
+                          values.insert(row.value(QStringLiteral("key")).toString(),
+                                        row.value(QStringLiteral("value")).toString());
+                      });
+    return values;
+}
+
+QString Settings::changeOf(const QString &key)
+{
+    return isCounter(key) ? QStringLiteral("counters") : settingChange + key;
+}
+
 QString Settings::get(const QString &key, const QString &fallback) const
 {
     return m_values.value(key, fallback);
@@ -96,9 +156,88 @@ void Settings::setMany(const Entries &entries)
     });
 }
 
+Settings::Entries Settings::storeChanges(AppDb &db, const QList<Change> &changes)
+{
+    Entries left;
+    db.transaction([&] {
+        for (const Change &change : changes) {
+            bool stored = false;
+            db.announcing(changeOf(change.key), [&] {
+                stored = !db.query(replaceUnchangedRow, {change.key, change.value, change.read})
+                              .isEmpty();
+            });
+            if (!stored)
+                left.append({change.key, storedValue(db, change.key)});
+        }
+    });
+    return left;
+}
+
+Settings::Entries Settings::saveChanges(const QList<Change> &changes)
+{
+    const Entries left = storeChanges(AppDb::instance(), changes);
+    for (const Change &change : changes)
+        m_values.insert(change.key, change.value);
+    for (const auto &[key, value] : left)
+        m_values.insert(key, value);
+    return left;
+}
+
+QCoro::Task<> Settings::readAgain(std::optional<QStringList> keys)
+{
+    const QHash<QString, QString> before = m_values;
+    const QHash<QString, QString> read = co_await readInBackground([&keys](StoreReader &reader) {
+        return keys ? storedValues(reader, *keys) : storedValues(reader);
+    });
+    const QStringList readKeys = keys ? *keys : before.keys() + read.keys();
+    for (const QString &key : readKeys) {
+        // Written here while it was read: what this program wrote is newer.
+        if (m_values.value(key) != before.value(key)
+            || m_values.contains(key) != before.contains(key))
+            continue;
+        if (read.contains(key))
+            m_values.insert(key, read.value(key));
+        else
+            m_values.remove(key);
+    }
+}
+
+void Settings::hear(const QString &change)
+{
+    if (change == settingsTable)
+        m_heardTable = true;
+    else if (change.startsWith(settingChange))
+        m_heard.insert(change.mid(settingChange.size()));
+    else
+        return;
+    if (std::exchange(m_reading, true))
+        return;
+    // Read once the whole announcement is heard, one read for all its settings.
+    QMetaObject::invokeMethod(
+        &StoreChanges::instance(), [this] { readHeard(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> Settings::readHeard()
+{
+    while (m_heardTable || !m_heard.isEmpty()) {
+        std::optional<QStringList> keys;
+        if (!std::exchange(m_heardTable, false))
+            keys = QStringList(m_heard.cbegin(), m_heard.cend());
+        m_heard.clear();
+        try {
+            co_await readAgain(keys);
+        } catch (const DbError &) {
+            // Memory keeps what it holds; the next change heard is read, and
+            // the whole table at the next start.
+        }
+    }
+    m_reading = false;
+}
+
 void Settings::writeRow(const QString &key, const QString &value)
 {
-    AppDb::instance().execute(replaceRow, {key, value});
+    AppDb &db = AppDb::instance();
+    db.announcing(changeOf(key), [&] { db.execute(replaceRow, {key, value}); });
 }
 
 double Settings::rate(const QString &code) const
@@ -143,9 +282,11 @@ QString Settings::nextYearlyNumber(const QString &counterStem, const QString &pr
     AppDb &db = AppDb::instance();
     qint64 next = 0;
     db.transaction([&] {
-        db.execute(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, '0') "
-                                  "ON CONFLICT (key) DO NOTHING"),
-                   {key});
+        db.announcing(changeOf(key), [&] {
+            db.execute(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, '0') "
+                                      "ON CONFLICT (key) DO NOTHING"),
+                       {key});
+        });
         const QList<ColumnMap> stored = db.query(
             QStringLiteral("SELECT value FROM settings WHERE key = ?") + db.dialect().rowLock(),
             {key});

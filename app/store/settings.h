@@ -5,13 +5,17 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <qcorotask.h>
 
 #include <optional>
 #include <utility>
 
 namespace velmor {
 
+class AppDb;
 class RowReader;
 
 // The program's settings: every value a text, all held in memory after load()
@@ -21,6 +25,15 @@ class VELMOR_APP_EXPORT Settings
 public:
     // Key and value pairs, written in their order.
     using Entries = QList<std::pair<QString, QString>>;
+
+    // A setting a form changed: the text it read (empty when the setting was
+    // absent) and the one the person gave.
+    struct Change
+    {
+        QString key;
+        QString read;
+        QString value;
+    };
 
     static Settings &instance();
 
@@ -32,6 +45,15 @@ public:
     void load();
     // Every setting stored in the file `reader` reads, as load() reads it.
     static QHash<QString, QString> storedValues(RowReader &reader);
+    // Those of `keys` that are stored.
+    static QHash<QString, QString> storedValues(RowReader &reader, const QStringList &keys);
+
+    // What the other workstations hear of a write of the setting `key`:
+    // "settings:" and the key, which they read again alone; "counters" for
+    // the counters of the numbering, which they never read again (each
+    // number is read under its row's lock), so that a number taken anywhere
+    // costs the others nothing.
+    static QString changeOf(const QString &key);
 
     // The stored text, or `fallback` when the key is absent (an empty stored
     // text is returned as it is).
@@ -47,6 +69,24 @@ public:
     // error reaches the caller with nothing of the batch in the file and every
     // entry in memory.
     void setMany(const Entries &entries);
+
+    // Stores, in one transaction (the caller's when there is one), each
+    // change whose setting still holds the text the form read; a setting
+    // another workstation changed since is left as it stored it, so that no
+    // one's change is lost unseen. Gives those left, each with the text now
+    // stored, in their order.
+    static Entries storeChanges(AppDb &db, const QList<Change> &changes);
+    // storeChanges() on the store; memory then holds what is stored: the
+    // changes stored, and the texts of the settings it gives back. A database
+    // error reaches the caller with nothing stored and memory as it was.
+    Entries saveChanges(const QList<Change> &changes);
+
+    // Reads the settings `keys` (the whole table when none) again into
+    // memory, off the window's thread; a setting this program writes
+    // meanwhile keeps what it wrote. Throws DbError when the store cannot be
+    // read, memory then as it was. Another workstation's changes are read
+    // this way as they are heard.
+    QCoro::Task<> readAgain(std::optional<QStringList> keys);
 
     // Units of `code` for one US dollar: 1 for USD, 0 when no rate is set.
     double rate(const QString &code) const;
@@ -65,10 +105,17 @@ public:
     QString nextYearlyNumber(const QString &counterStem, const QString &prefix);
 
 private:
-    Settings() = default;
+    Settings();
     static void writeRow(const QString &key, const QString &value);
+    // Another workstation's change `change` (StoreChanges): its setting is
+    // read again, once the whole announcement is heard.
+    void hear(const QString &change);
+    QCoro::Task<> readHeard();
 
     QHash<QString, QString> m_values;
+    QSet<QString> m_heard; // settings changed elsewhere, not yet read again
+    bool m_heardTable = false; // a change of the table that did not say which settings
+    bool m_reading = false;
 };
 
 } // namespace velmor

@@ -8,7 +8,7 @@ namespace velmor {
 namespace {
 
 QCoro::Task<> settle(QPointer<Ui> ui, QPointer<QObject> owner, QString refusal,
-                     std::function<void()> reload, std::function<void()> saveAsCopy)
+                     std::function<void()> reload, SheetOption keep, std::function<void()> keepMine)
 {
     if (!ui)
         co_return;
@@ -16,7 +16,7 @@ QCoro::Task<> settle(QPointer<Ui> ui, QPointer<QObject> owner, QString refusal,
     const QList<SheetOption> options = {
         {QStringLiteral("Recharger la version enregistrée (mes changements sont perdus)"),
          QStringLiteral("refresh")},
-        {QStringLiteral("Enregistrer ma version comme copie"), QStringLiteral("content_copy")},
+        keep,
     };
     const std::optional<int> chosen = co_await ui->choose(options, refusal);
     if (!owner || !chosen)
@@ -24,7 +24,7 @@ QCoro::Task<> settle(QPointer<Ui> ui, QPointer<QObject> owner, QString refusal,
     if (*chosen == 0)
         reload();
     else
-        saveAsCopy();
+        keepMine();
 }
 
 } // namespace
@@ -32,11 +32,20 @@ QCoro::Task<> settle(QPointer<Ui> ui, QPointer<QObject> owner, QString refusal,
 void offerStaleChoice(Ui &ui, QObject &owner, const QString &refusal, std::function<void()> reload,
                       std::function<void()> saveAsCopy)
 {
+    offerStaleChoice(
+        ui, owner, refusal, std::move(reload),
+        {QStringLiteral("Enregistrer ma version comme copie"), QStringLiteral("content_copy")},
+        std::move(saveAsCopy));
+}
+
+void offerStaleChoice(Ui &ui, QObject &owner, const QString &refusal, std::function<void()> reload,
+                      const SheetOption &keep, std::function<void()> keepMine)
+{
     QMetaObject::invokeMethod(
         &owner,
         [ui = QPointer<Ui>(&ui), owner = QPointer<QObject>(&owner), refusal,
-         reload = std::move(reload),
-         saveAsCopy = std::move(saveAsCopy)] { settle(ui, owner, refusal, reload, saveAsCopy); },
+         reload = std::move(reload), keep,
+         keepMine = std::move(keepMine)] { settle(ui, owner, refusal, reload, keep, keepMine); },
         Qt::QueuedConnection);
 }
 

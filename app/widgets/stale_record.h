@@ -22,6 +22,11 @@ namespace velmor {
 VELMOR_APP_EXPORT void offerStaleChoice(Ui &ui, QObject &owner, const QString &refusal,
                                         std::function<void()> reload,
                                         std::function<void()> saveAsCopy);
+// The same with the person's version kept as `keep` offers it (the settings
+// keep it by storing it over the other workstation's).
+VELMOR_APP_EXPORT void offerStaleChoice(Ui &ui, QObject &owner, const QString &refusal,
+                                        std::function<void()> reload, const SheetOption &keep,
+                                        std::function<void()> keepMine);
 
 // For a dialog about to open on `record` of `table`: the record read again
 // as it is stored now, which another workstation may have changed, and

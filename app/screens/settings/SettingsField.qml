@@ -2,7 +2,9 @@ import QtQuick
 import Velmor
 
 // A field of the settings page bound to its setting `key` in the page's
-// controller: it starts from the stored text and hands every change back.
+// controller: it starts from the stored text, hands every change back, and
+// shows the text the controller holds when that changes (stored, or read
+// again after another workstation's change).
 Field {
     id: root
 
@@ -13,4 +15,12 @@ Field {
     text: controller.text(key)
     error: controller.errors[key] ?? ""
     onChanged: typed => root.controller.edit(root.key, typed)
+
+    Connections {
+        target: root.controller
+
+        function onFieldsChanged() {
+            root.text = root.controller.text(root.key)
+        }
+    }
 }

@@ -5,8 +5,10 @@
 #include "db.h"
 #include "maker_contacts.h"
 #include "settings.h"
+#include "stale_record.h"
 #include "stored_image.h"
 
+#include <QSet>
 #include <QVersionNumber>
 
 #include <exception>
@@ -63,10 +65,8 @@ SettingsController::SettingsController(QObject *parent)
     : QObject(parent)
 {
     const Settings &settings = Settings::instance();
-    for (const QString &key : formKeys())
-        m_texts.insert(key, settings.get(key));
-    m_laborMode = modeOf(settings.get(laborModeKey));
-    m_contingencyMode = modeOf(settings.get(contingencyModeKey));
+    for (const QString &key : formKeys() + QStringList {laborModeKey, contingencyModeKey})
+        holdStored(key, settings.get(key));
 }
 
 void SettingsController::setUi(Ui *ui)
@@ -222,17 +222,91 @@ bool SettingsController::saveAll()
             return false;
         }
     }
-    Settings::Entries entries;
-    for (const QString &key : formKeys())
-        entries.append({key, m_texts.value(key).trimmed()});
-    entries.append({laborModeKey, storedName(m_laborMode)});
-    entries.append({contingencyModeKey, storedName(m_contingencyMode)});
-    if (!tryStore([&] { Settings::instance().setMany(entries); }))
+    const QList<Settings::Change> changed = changes();
+    Settings::Entries left;
+    if (!tryStore([&] { left = Settings::instance().saveChanges(changed); }))
         return false;
+    QSet<QString> leftKeys;
+    for (const auto &[key, value] : left)
+        leftKeys.insert(key);
+    for (const Settings::Change &change : changed) {
+        if (!leftKeys.contains(change.key))
+            holdStored(change.key, change.value);
+    }
+    emit fieldsChanged();
+    if (!left.isEmpty()) {
+        const bool othersStored = left.size() < changed.size();
+        if (othersStored)
+            emit saved();
+        offerOtherWorkstationsValues(left, othersStored);
+        return false;
+    }
     setDirty(false);
     m_ui->toast(QStringLiteral("Paramètres enregistrés."));
     emit saved();
     return true;
+}
+
+QList<Settings::Change> SettingsController::changes() const
+{
+    QList<Settings::Change> changed;
+    for (const QString &key : formKeys()) {
+        if (m_texts.value(key) != m_read.value(key))
+            changed.append({key, m_read.value(key), m_texts.value(key).trimmed()});
+    }
+    for (const auto &[key, mode] : {std::pair {laborModeKey, m_laborMode},
+                                    std::pair {contingencyModeKey, m_contingencyMode}}) {
+        if (mode != modeOf(m_read.value(key)))
+            changed.append({key, m_read.value(key), storedName(mode)});
+    }
+    return changed;
+}
+
+void SettingsController::holdStored(const QString &key, const QString &value)
+{
+    m_read.insert(key, value);
+    if (key == laborModeKey)
+        m_laborMode = modeOf(value);
+    else if (key == contingencyModeKey)
+        m_contingencyMode = modeOf(value);
+    else
+        m_texts.insert(key, value);
+}
+
+void SettingsController::holdStored(const Settings::Entries &entries)
+{
+    for (const auto &[key, value] : entries)
+        holdStored(key, value);
+    emit fieldsChanged();
+    emit modesChanged();
+    emit errorsChanged();
+}
+
+void SettingsController::offerOtherWorkstationsValues(const Settings::Entries &left,
+                                                      bool othersStored)
+{
+    QString refusal = left.size() == 1
+        ? QStringLiteral("Un paramètre a été modifié sur un autre poste depuis l’ouverture de la "
+                         "page : votre valeur n’est pas enregistrée.")
+        : QStringLiteral("%1 paramètres ont été modifiés sur un autre poste depuis l’ouverture "
+                         "de la page : vos valeurs ne sont pas enregistrées.")
+              .arg(left.size());
+    if (othersStored)
+        refusal += QStringLiteral(" Vos autres changements sont enregistrés.");
+    m_ui->toast(refusal);
+    offerStaleChoice(
+        *m_ui, *this, refusal,
+        [this, left] {
+            holdStored(left);
+            setDirty(!changes().isEmpty());
+        },
+        {QStringLiteral("Garder mes valeurs (celles de l’autre poste sont remplacées)"),
+         QStringLiteral("save")},
+        [this, left] {
+            for (const auto &[key, value] : left)
+                m_read.insert(key, value);
+            saveAll();
+        });
 }
 
 void SettingsController::chooseCurrency(int index)

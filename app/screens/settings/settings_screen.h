@@ -3,6 +3,7 @@
 #include "format.h"
 #include "main.h"
 #include "models.h"
+#include "settings.h"
 #include "ui.h"
 
 #include <QHash>
@@ -21,8 +22,10 @@ namespace velmor {
 // The settings page: the company's identity, its images, the defaults of new
 // quotes and the exchange rates. The images and the default currency are
 // stored as soon as they are chosen; the typed fields, the two amount modes
-// and the rates wait for saveAll. Leaving with typed changes asks whether to
-// store them rather than dropping what was typed.
+// and the rates wait for saveAll, which stores only those the person changed,
+// and none over another workstation's change made since the page read it.
+// Leaving with typed changes asks whether to store them rather than dropping
+// what was typed.
 class VELMOR_APP_EXPORT SettingsController : public QObject
 {
     Q_OBJECT
@@ -75,9 +78,11 @@ public:
     Q_INVOKABLE QString text(const QString &key) const;
     Q_INVOKABLE void edit(const QString &key, const QString &text);
 
-    // Stores every field, the rates and the modes in one batch; false when a
-    // number field cannot be read or the store refused it (the person is
-    // told which field, or why).
+    // Stores the fields, rates and modes the person changed, in one batch;
+    // false when a number field cannot be read or the store refused it (the
+    // person is told which field, or why), or when another workstation
+    // changed one of them since the page read it: the others are stored, and
+    // the person chooses between that workstation's values and their own.
     Q_INVOKABLE bool saveAll();
     Q_INVOKABLE void chooseCurrency(int index);
     QCoro::Task<> pickImage(QString key);
@@ -99,6 +104,8 @@ signals:
     void currencyChanged();
     void modesChanged();
     void errorsChanged();
+    // The fields show other texts than typed: those stored, or read again.
+    void fieldsChanged();
     // After each save-all that reached the store.
     void saved();
     // The page may go.
@@ -111,6 +118,16 @@ private:
     // Why the number field of `key` cannot be read; empty when it can.
     QString numberError(const QString &key) const;
     void setMode(AmountMode &mode, int index);
+    // The settings of the form whose field or mode differs from what the page
+    // read.
+    QList<Settings::Change> changes() const;
+    // The page holds `value`, stored, for `key`: as read and as shown.
+    void holdStored(const QString &key, const QString &value);
+    void holdStored(const Settings::Entries &entries);
+    // Tells that the settings `left` were changed on another workstation
+    // (the other changes stored when `othersStored`) and lets the person
+    // show those values or store theirs over them.
+    void offerOtherWorkstationsValues(const Settings::Entries &left, bool othersStored);
     void setDirty(bool dirty);
     void storeImage(const QString &key, const QByteArray &bytes);
     // Runs a write of the store; a refusal is told with its reason.
@@ -118,6 +135,9 @@ private:
 
     QPointer<Ui> m_ui;
     QHash<QString, QString> m_texts;
+    // The stored texts of the form's settings, modes included, as the page
+    // read them or last stored them.
+    QHash<QString, QString> m_read;
     AmountMode m_laborMode = AmountMode::percent;
     AmountMode m_contingencyMode = AmountMode::percent;
     bool m_dirty = false;
