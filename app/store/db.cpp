@@ -193,12 +193,12 @@ void AppDb::initAt(const StoreAddress &address)
 
 void AppDb::close()
 {
-    // The prepared statements belong to the connection and must go before it.
     m_watch.reset();
     m_asking = false;
     // The background reads' connections go with the store's.
     if (this == &instance())
         closeKeptReaders();
+    // The prepared statements belong to the connection and must go before it.
     m_statements.clear();
     m_unprepared = QSqlQuery();
     if (m_db.isValid())
