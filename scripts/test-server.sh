@@ -5,6 +5,7 @@
 #
 #   eval "$(scripts/test-server.sh start FOLDER)"   # exports VELMOR_TEST_SERVER
 #   scripts/test-server.sh halt FOLDER     # the server goes away, its data stays
+#   scripts/test-server.sh halt FOLDER fast  # the same, telling its clients first
 #   scripts/test-server.sh resume FOLDER   # and comes back on the same port
 #   scripts/test-server.sh stop FOLDER
 #
@@ -27,9 +28,10 @@ as_owner() {
   fi
 }
 
+# Stops the cluster, with pg_ctl's shutdown mode $1 (immediate by default).
 stop() {
   if [ -f "$folder/data/postmaster.pid" ]; then
-    as_owner "$bin/pg_ctl" -D "$folder/data" -m immediate stop >/dev/null 2>&1 || true
+    as_owner "$bin/pg_ctl" -D "$folder/data" -m "${1:-immediate}" stop >/dev/null 2>&1 || true
   fi
 }
 
@@ -47,7 +49,7 @@ stop)
   rm -rf "$folder"
   ;;
 halt)
-  stop
+  stop "${3:-immediate}"
   ;;
 resume)
   serve "$(cat "$folder/port")"

@@ -1,5 +1,9 @@
+#include "await.h"
+#include "catalog_store.h"
 #include "clock.h"
 #include "db.h"
+#include "fake_ui.h"
+#include "quote_edit_screen.h"
 #include "quote_fixtures.h"
 #include "quote_list_model.h"
 #include "server_copy.h"
@@ -11,6 +15,7 @@
 #include "store_test_case.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -69,16 +74,95 @@ int storeSetting(const QString &url, const QString &key, const QString &value)
     return left.isEmpty() ? 0 : 3;
 }
 
-// Runs the server script with `command` on `folder`; its output.
-QString runScript(const QString &command, const QString &folder)
+// Opens the store at the file `path` at once with another process, as a
+// second copy of the program starting; says "ready" first and waits for a
+// line on its input, so that both start together.
+int runOpening(const QString &path)
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go[8];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 3;
+    try {
+        AppDb::instance().initFile(path);
+    } catch (const DbError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+// Starts this test program as another workstation with `arguments`, and
+// waits until it says it is ready.
+std::shared_ptr<QProcess> startedWorkstation(const QStringList &arguments)
+{
+    auto process = std::make_shared<QProcess>();
+    process->start(QCoreApplication::applicationFilePath(), arguments);
+    if (!process->waitForStarted() || !process->waitForReadyRead(30'000))
+        qFatal("the other workstation did not start");
+    return process;
+}
+
+// Tells the ready workstations to go, at once: written to each now, not
+// when each one is waited for.
+void letGo(const QList<std::shared_ptr<QProcess>> &workstations)
+{
+    for (const auto &process : workstations) {
+        process->write("go\n");
+        if (!process->waitForBytesWritten())
+            qFatal("a workstation did not read its go");
+    }
+}
+
+// Runs the server script with `command` on `folder` (and `more` words); its output.
+QString runScript(const QString &command, const QString &folder, const QStringList &more = {})
 {
     QProcess script;
-    script.start(QStringLiteral("bash"), {serverScript, command, folder});
+    script.start(QStringLiteral("bash"), QStringList {serverScript, command, folder} + more);
     if (!script.waitForFinished(60'000) || script.exitCode() != 0)
         qFatal("test-server.sh %s failed: %s", qPrintable(command),
                script.readAllStandardError().constData());
     return QString::fromUtf8(script.readAllStandardOutput());
 }
+
+// A server of the test's own, which it may stop and start again, with an
+// empty database of the store; stopped and thrown away at the end.
+class OwnServer
+{
+public:
+    OwnServer()
+    {
+        // The script says "export VELMOR_TEST_SERVER='host=… port=…'".
+        const ServerAddress server = serverFromWords(
+            runScript(QStringLiteral("start"), folder()).section(QLatin1Char('\''), 1, 1),
+            QStringLiteral("postgres"));
+        QSqlDatabase admin = SqlDialect::of(StoreEngine::postgresql)
+                                 .open(QStringLiteral("own-server-admin"),
+                                       StoreAddress::onServer(server), Access::write);
+        QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE halted"));
+        SqlDialect::close(admin);
+        m_store = server;
+        m_store.database = QStringLiteral("halted");
+    }
+    ~OwnServer()
+    {
+        AppDb::instance().close();
+        runScript(QStringLiteral("stop"), folder());
+    }
+    OwnServer(const OwnServer &) = delete;
+    OwnServer &operator=(const OwnServer &) = delete;
+
+    QString folder() const { return m_folder.path(); }
+    StoreAddress store() const { return StoreAddress::onServer(m_store); }
+    // The server stops, with pg_ctl's shutdown `mode`; its data stays.
+    void halt(const QString &mode) const { runScript(QStringLiteral("halt"), folder(), {mode}); }
+    void resume() const { runScript(QStringLiteral("resume"), folder()); }
+
+private:
+    QTemporaryDir m_folder {QStringLiteral("/tmp/velmor-halted-XXXXXX")};
+    ServerAddress m_store;
+};
 
 // A quote with one line, stored.
 Quote storedOneLineQuote(const QString &number)
@@ -167,19 +251,10 @@ private slots:
             QSKIP("Workstations share a server, not a file.");
         const QString url = store().address().server.toUrl();
         QList<std::shared_ptr<QProcess>> workstations;
-        for (int i = 0; i < 2; ++i) {
-            auto process = std::make_shared<QProcess>();
-            process->start(QCoreApplication::applicationFilePath(),
-                           {QStringLiteral("--workstation"), url, QStringLiteral("500")});
-            QVERIFY(process->waitForStarted());
-            QVERIFY(process->waitForReadyRead(30'000));
-            workstations << process;
-        }
-        // Written at once to both, not when each one is waited for.
-        for (const auto &process : workstations) {
-            process->write("go\n");
-            QVERIFY(process->waitForBytesWritten());
-        }
+        for (int i = 0; i < 2; ++i)
+            workstations << startedWorkstation(
+                {QStringLiteral("--workstation"), url, QStringLiteral("500")});
+        letGo(workstations);
         for (const auto &process : workstations) {
             QVERIFY(process->waitForFinished(120'000));
             QCOMPARE(process->exitCode(), 0);
@@ -284,16 +359,13 @@ private slots:
         QTest::qWait(200);
         QVERIFY(heard.isEmpty());
         QCOMPARE(list.rowCount(), 1);
-        QProcess other;
-        other.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--workstation"), store().address().server.toUrl(),
-                     QStringLiteral("1")});
-        QVERIFY(other.waitForStarted());
-        const qint64 otherPid = other.processId();
-        QVERIFY(other.waitForReadyRead(30'000));
-        other.write("go\n");
-        QVERIFY(other.waitForFinished(30'000));
-        QCOMPARE(other.exitCode(), 0);
+        const std::shared_ptr<QProcess> other
+            = startedWorkstation({QStringLiteral("--workstation"), store().address().server.toUrl(),
+                                  QStringLiteral("1")});
+        const qint64 otherPid = other->processId();
+        other->write("go\n");
+        QVERIFY(other->waitForFinished(30'000));
+        QCOMPARE(other->exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 3, 5000);
         QCOMPARE(list.quoteAt(0).clientName, QStringLiteral("Poste %1").arg(otherPid));
         QVERIFY(heard.contains({QStringLiteral("quotes")}));
@@ -347,23 +419,9 @@ private slots:
         if (!store().address().isServer())
             QSKIP("A file does not go away.");
         closeStore();
-        QTemporaryDir folder(QStringLiteral("/tmp/velmor-halted-XXXXXX"));
-        // The script says "export VELMOR_TEST_SERVER='host=… port=…'".
-        const ServerAddress server = serverFromWords(
-            runScript(QStringLiteral("start"), folder.path()).section(QLatin1Char('\''), 1, 1),
-            QStringLiteral("postgres"));
-        {
-            ServerAddress admin = server;
-            QSqlDatabase connection = SqlDialect::of(StoreEngine::postgresql)
-                                          .open(QStringLiteral("halted-admin"),
-                                                StoreAddress::onServer(admin), Access::write);
-            QSqlQuery(connection).exec(QStringLiteral("CREATE DATABASE halted"));
-            SqlDialect::close(connection);
-        }
-        ServerAddress halted = server;
-        halted.database = QStringLiteral("halted");
+        const OwnServer server;
         AppDb &db = AppDb::instance();
-        db.initAt(StoreAddress::onServer(halted));
+        db.initAt(server.store());
         // A line that takes its time, while the server is stopped under it.
         db.execute(
             QStringLiteral("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
@@ -377,7 +435,7 @@ private slots:
         halt.start(
             QStringLiteral("bash"),
             {QStringLiteral("-c"),
-             QStringLiteral("sleep 1; bash '%1' halt '%2'").arg(serverScript, folder.path())});
+             QStringLiteral("sleep 1; bash '%1' halt '%2'").arg(serverScript, server.folder())});
         try {
             db.saveQuote(quote);
             QFAIL("the save should have failed with the server");
@@ -391,15 +449,227 @@ private slots:
         // While it is away, the person's retry is refused the same way.
         QVERIFY_THROWS_EXCEPTION(DbError, db.saveQuote(quote));
 
-        runScript(QStringLiteral("resume"), folder.path());
+        server.resume();
         QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM quotes").toInt(), 0);
         QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM quote_items").toInt(), 0);
         quote.items.last().designation = QStringLiteral("Plus lente");
         db.saveQuote(quote);
         QVERIFY(quote.id);
         QCOMPARE(db.quote(*quote.id)->items.size(), 2);
-        db.close();
-        runScript(QStringLiteral("stop"), folder.path());
+    }
+
+    // The server restarts while the connection is idle, as after an update of
+    // the server: a save meanwhile is refused in the person's words and keeps
+    // what it holds; once the server is back the connection opens again by
+    // itself, the lists are told to read again, the other workstations are
+    // heard again and the same save goes through.
+    void aServerRestartedUnderAnIdleConnectionComesBack()
+    {
+        if (!store().address().isServer())
+            QSKIP("A file does not restart.");
+        closeStore();
+        const OwnServer server;
+        AppDb &db = AppDb::instance();
+        db.initAt(server.store());
+        Settings::instance().load();
+        storedOneLineQuote(QStringLiteral("DEV-2026-0001"));
+        QCOMPARE(test::await(readInBackground([](StoreReader &reader) {
+                     return reader.records<Quote>(QStringLiteral("SELECT * FROM quotes")).size();
+                 })),
+                 1);
+        server.halt(QStringLiteral("fast"));
+        // Idle, as a window where nobody types.
+        QTest::qWait(500);
+        Quote typed;
+        typed.number = QStringLiteral("DEV-2026-0002");
+        typed.items = {line(QStringLiteral("Gaine"), 3, 2)};
+        try {
+            db.saveQuote(typed);
+            QFAIL("the save should have been refused while the server is away");
+        } catch (const DbError &error) {
+            QVERIFY2(error.sqliteText().startsWith(
+                         QStringLiteral("Le serveur de la base de données ne répond pas")),
+                     qPrintable(error.sqliteText()));
+        }
+        QVERIFY(!typed.id);
+        QCOMPARE(typed.items.size(), 1);
+
+        QSignalSpy heard(&StoreChanges::instance(), &StoreChanges::changed);
+        server.resume();
+        // Nobody does anything: the quiet check finds the server back.
+        QTRY_VERIFY_WITH_TIMEOUT(heard.contains({QStringLiteral("quotes")}), 15'000);
+        heard.clear();
+        const std::shared_ptr<QProcess> other = startedWorkstation(
+            {QStringLiteral("--workstation"), server.store().server.toUrl(), QStringLiteral("1")});
+        other->write("go\n");
+        QVERIFY(other->waitForFinished(30'000));
+        QCOMPARE(other->exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(heard.contains({QStringLiteral("quotes")}), 5000);
+
+        db.saveQuote(typed);
+        QVERIFY(typed.id);
+        QCOMPARE(test::await(readInBackground([](StoreReader &reader) {
+                     return reader.records<Quote>(QStringLiteral("SELECT * FROM quotes")).size();
+                 })),
+                 3);
+    }
+
+    // The next save after a restart reopens the connection even when the
+    // quiet check has not come yet.
+    void theNextSaveAfterARestartReopens()
+    {
+        if (!store().address().isServer())
+            QSKIP("A file does not restart.");
+        closeStore();
+        const OwnServer server;
+        AppDb &db = AppDb::instance();
+        db.initAt(server.store());
+        Settings::instance().load();
+        storedOneLineQuote(QStringLiteral("DEV-2026-0001"));
+        server.halt(QStringLiteral("fast"));
+        QTest::qWait(200);
+        server.resume();
+        storedOneLineQuote(QStringLiteral("DEV-2026-0002"));
+        QCOMPARE(TempStore::scalar("SELECT COUNT(*) FROM quotes").toInt(), 2);
+    }
+
+    // The quote editor is left while the server is away: the person is told
+    // the quote is not saved and chooses; staying keeps what was typed, and
+    // the save goes through once the server is back.
+    void theQuoteEditorCanBeLeftWhileTheServerIsAway()
+    {
+        if (!store().address().isServer())
+            QSKIP("A file does not go away.");
+        closeStore();
+        const OwnServer server;
+        AppDb::instance().initAt(server.store());
+        Settings::instance().load();
+        FakeUi ui;
+        QuoteEditController editor;
+        editor.setUi(&ui);
+        editor.load(storedOneLineQuote(QStringLiteral("DEV-2026-0001")).id, std::nullopt);
+        editor.setSubject(QStringLiteral("Tapé pendant la panne"));
+        QSignalSpy closed(&editor, &QuoteEditController::closeRequested);
+        server.halt(QStringLiteral("fast"));
+        ui.confirmAnswers << false << true;
+        editor.leave();
+        QTRY_COMPARE(ui.confirmations.size(), 1);
+        QVERIFY2(ui.confirmations.first().startsWith(
+                     QStringLiteral("Le serveur de la base de données ne répond pas")),
+                 qPrintable(ui.confirmations.first()));
+        QCOMPARE(ui.confirmButtons.first(), QStringLiteral("Quitter sans enregistrer"));
+        QTest::qWait(50);
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(editor.subject(), QStringLiteral("Tapé pendant la panne"));
+        editor.leave();
+        QTRY_COMPARE(closed.size(), 1);
+
+        server.resume();
+        QVERIFY(editor.save(true));
+        QCOMPARE(AppDb::instance().quote(*editor.quote().id)->subject,
+                 QStringLiteral("Tapé pendant la panne"));
+    }
+
+    // Another connection holds the quote (a workstation in the middle of its
+    // save, or stopped there): a save gives up after a few seconds, says so in
+    // the person's words and keeps what it holds; it goes through once the
+    // quote is free.
+    void aHeldRecordIsGivenUpOn()
+    {
+        Quote quote = storedOneLineQuote(QStringLiteral("DEV-2026-0001"));
+        qint64 revision = AppDb::instance().revision(QStringLiteral("quotes"), *quote.id);
+        const SqlDialect &dialect = AppDb::instance().dialect();
+        QSqlDatabase holder
+            = dialect.open(QStringLiteral("holder"), store().address(), Access::write);
+        QSqlQuery holding(holder);
+        QVERIFY(holding.exec(
+            QStringLiteral("BEGIN ")
+            + (store().address().isServer() ? QString() : QStringLiteral("IMMEDIATE"))));
+        QVERIFY(holding.exec(QStringLiteral("SELECT id FROM quotes WHERE id = %1%2")
+                                 .arg(*quote.id)
+                                 .arg(dialect.rowLock())));
+        holding.finish();
+        quote.subject = QStringLiteral("Tapé ici");
+        try {
+            AppDb::instance().saveQuote(quote, &revision);
+            QFAIL("the save should have given up");
+        } catch (const DbError &error) {
+            QCOMPARE(error.sqliteText(),
+                     QStringLiteral(
+                         "Un autre poste occupe cet enregistrement ; réessayez dans un instant."));
+        }
+        QCOMPARE(quote.subject, QStringLiteral("Tapé ici"));
+        QVERIFY(holding.exec(QStringLiteral("ROLLBACK")));
+        holding = QSqlQuery();
+        SqlDialect::close(holder);
+        AppDb::instance().saveQuote(quote, &revision);
+        QCOMPARE(AppDb::instance().quote(*quote.id)->subject, QStringLiteral("Tapé ici"));
+    }
+
+    // Two copies of the program start on one new file at the same moment:
+    // each waits for the other, neither fails.
+    void twoProgramsOpenANewFileTogether()
+    {
+        if (store().address().isServer())
+            QSKIP("A server has no file to share.");
+        for (int round = 0; round < 10; ++round) {
+            const QString path
+                = QDir(store().folder()).filePath(QStringLiteral("new-%1.db").arg(round));
+            QList<std::shared_ptr<QProcess>> programs;
+            for (int i = 0; i < 2; ++i)
+                programs << startedWorkstation({QStringLiteral("--open"), path});
+            letGo(programs);
+            for (const auto &program : programs) {
+                QVERIFY(program->waitForFinished(30'000));
+                QVERIFY2(program->exitCode() == 0, program->readAllStandardError().constData());
+            }
+        }
+    }
+
+    // A background read keeps its connection for the next one, and lets it go
+    // when the store closes.
+    void backgroundReadsReuseTheirConnection()
+    {
+        if (!store().address().isServer())
+            QSKIP("The server's process id tells the connection apart.");
+        QSet<qint64> servers;
+        for (int i = 0; i < 3; ++i)
+            servers << test::await(readInBackground([](StoreReader &reader) {
+                return reader
+                    .collect<qint64>(QStringLiteral("SELECT pg_backend_pid() AS pid"), {},
+                                     [](const ColumnMap &row) {
+                                         return row.value(QStringLiteral("pid")).toLongLong();
+                                     })
+                    .first();
+            }));
+        QCOMPARE(servers.size(), 1);
+        const qint64 reader = *servers.begin();
+        const StoreAddress address = store().address();
+        closeStore();
+        AppDb::withStore(address, [&](AppDb &other) {
+            QTRY_COMPARE(other
+                             .query(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity "
+                                                   "WHERE pid = ?"),
+                                    {reader})
+                             .first()
+                             .value(QStringLiteral("n"))
+                             .toInt(),
+                         0);
+        });
+    }
+
+    // Articles a catalogue stores on a worker reach the other workstations'
+    // lists.
+    void theCatalogueWriterIsHeard()
+    {
+        if (!store().address().isServer())
+            QSKIP("A file has no one to tell its changes.");
+        QSignalSpy heard(&StoreChanges::instance(), &StoreChanges::changed);
+        Product product;
+        product.name = QStringLiteral("Disjoncteur");
+        product.reference = QStringLiteral("DJ16");
+        QCOMPARE(test::await(saveArticles({product}, false)), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(heard.contains({QStringLiteral("products")}), 5000);
     }
 
     // A file copied to an empty server: every table counted on both sides,
@@ -672,6 +942,8 @@ int main(int argc, char *argv[])
     if (argc == 5 && QByteArray(argv[1]) == "--store-setting")
         return storeSetting(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                             QString::fromLocal8Bit(argv[4]));
+    if (argc == 3 && QByteArray(argv[1]) == "--open")
+        return runOpening(QString::fromLocal8Bit(argv[2]));
     TestSharedStore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

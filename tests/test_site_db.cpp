@@ -7,8 +7,9 @@
 #include <QTest>
 
 using namespace velmor;
-using velmor::test::TempStore;
 using velmor::test::addRefusal;
+using velmor::test::dropRefusal;
+using velmor::test::TempStore;
 
 namespace {
 
@@ -337,6 +338,39 @@ private slots:
         Clock::setNowForTesting(QDateTime(QDate(2027, 1, 2), QTime(10, 0)));
         QCOMPARE(newReport(id, ReportType::work).number, QStringLiteral("BT-2027-0001"));
         QCOMPARE(Settings::instance().get("counter_BT_2026"), QStringLiteral("4"));
+    }
+
+    // The report counter every workstation needs is taken last in a save,
+    // once the row and its photos are written, so that it is held for an
+    // instant; a save that fails after it leaves neither row nor number.
+    void aReportsNumberIsTakenOnceItsPhotosAreWritten()
+    {
+        const qint64 id = *newSite("Site").id;
+        Clock::setNowForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+        addRefusal(QStringLiteral("BEFORE INSERT ON site_reports"),
+                   QStringLiteral("EXISTS (SELECT 1 FROM settings WHERE key = 'counter_BT_2026')"),
+                   QStringLiteral("Compteur pris avant les photos"));
+        SiteReport report;
+        report.siteId = id;
+        report.type = ReportType::work;
+        report.photos << QStringLiteral("cGhvdG8=");
+        sites().saveReport(report);
+        QCOMPARE(report.number, QStringLiteral("BT-2026-0001"));
+        dropRefusal();
+
+        addRefusal(QStringLiteral("BEFORE UPDATE ON site_reports"), QStringLiteral("1 = 1"),
+                   QStringLiteral("Refusé"));
+        SiteReport refused = report;
+        refused.id.reset();
+        refused.number.clear();
+        QVERIFY_THROWS_EXCEPTION(DbError, sites().saveReport(refused));
+        QVERIFY(!refused.id);
+        QVERIFY(refused.number.isEmpty());
+        dropRefusal();
+        QCOMPARE(TempStore::rowCount(QStringLiteral("site_reports")), 1);
+        QCOMPARE(TempStore::scalar("SELECT value FROM settings WHERE key = 'counter_BT_2026'")
+                     .toString(),
+                 QStringLiteral("1"));
     }
 
     void deleteSiteRemovesChildrenOnly()

@@ -337,8 +337,10 @@ private slots:
         }));
         QCOMPARE(clients, QList<Client> {client});
         QVERIFY(worker && worker != QThread::currentThread());
-        // The worker's connection is gone with its read.
-        QCOMPARE(QSqlDatabase::connectionNames(), QStringList {QStringLiteral("velmor")});
+        // The worker keeps its connection for the next read, until the store closes.
+        QCOMPARE(QSqlDatabase::connectionNames().size(), 2);
+        closeStore();
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList {});
     }
 
     // The file is in write-ahead-log mode: a reader sees the last commit and

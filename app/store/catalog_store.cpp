@@ -69,11 +69,13 @@ public:
     // Runs `work` between BEGIN and COMMIT; an exception from either rolls
     // everything back and reaches the caller. The lock is taken first, so
     // that the window's connection never finds a half-written catalogue.
+    // The other workstations are told of the articles once it commits.
     void transaction(const std::function<void()> &work)
     {
         execute(m_dialect.beginWrite());
         try {
             work();
+            m_dialect.announce(*this, {QStringLiteral("products")});
             execute(QStringLiteral("COMMIT"));
         } catch (...) {
             m_db.rollback();

@@ -4,16 +4,21 @@
 #include "invoice_db.h"
 #include "site_db.h"
 #include "store_changes.h"
+#include "store_reader.h"
 #include "store_sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 
@@ -33,15 +38,6 @@ QString readableMessage(const QString &sqliteText, const QString &statement)
 QString errorText(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
-// What a statement the server could not answer says to the person.
-QString serverGone(const QString &reason)
-{
-    return QStringLiteral("Le serveur de la base de données ne répond pas (%1). Rien n'a été "
-                          "enregistré ; ce qui est saisi reste à l'écran : réessayez quand le "
-                          "serveur sera de nouveau joignable.")
-        .arg(reason.trimmed());
 }
 
 // QtSql binds a null QString as NULL. A text is stored as a text even when it
@@ -111,6 +107,15 @@ DbError::DbError(const QString &sqliteText, const QString &statement)
     : std::runtime_error(readableMessage(sqliteText, statement).toStdString())
     , m_sqliteText(sqliteText)
     , m_statement(statement)
+{
+}
+
+ServerAway::ServerAway(const QString &reason, const QString &statement)
+    : DbError(QStringLiteral("Le serveur de la base de données ne répond pas (%1). Rien n'a été "
+                             "enregistré ; ce qui est saisi reste à l'écran : réessayez quand le "
+                             "serveur sera de nouveau joignable.")
+                  .arg(reason.trimmed()),
+              statement)
 {
 }
 
@@ -197,10 +202,22 @@ void AppDb::initAt(const StoreAddress &address)
         close();
         throw;
     }
+    if (address.isServer() && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        m_watch = std::make_unique<QTimer>();
+        m_watch->setInterval(3000);
+        QObject::connect(m_watch.get(), &QTimer::timeout, [this] { watchConnection(); });
+        m_watch->start();
+    }
 }
 
 void AppDb::close()
 {
+    m_watch.reset();
+    m_asking = false;
+    // The background reads' connections go with the store's.
+    if (this == &instance())
+        closeKeptReaders();
     // The prepared statements belong to the connection and must go before it.
     m_statements.clear();
     m_unprepared = QSqlQuery();
@@ -326,8 +343,15 @@ void AppDb::define(const QString &fileDefinition)
 
 QSqlQuery &AppDb::run(const QString &sql, const QVariantList &args)
 {
-    if (m_lost)
+    if (m_lost || m_dialect->closedByServer(m_db)) {
+        // A transaction does not go on over a new connection: what it did
+        // went with the old one.
+        if (m_inTransaction) {
+            m_lost = true;
+            throw ServerAway(QStringLiteral("connexion interrompue"), sql);
+        }
         reconnect();
+    }
     QSqlQuery &statement = executed(sql, args);
     noteChange(sql);
     if (!m_inTransaction)
@@ -341,7 +365,7 @@ QSqlQuery &AppDb::executed(const QString &sql, const QVariantList &args)
         // Kept until the next such statement, which is never one to read.
         m_unprepared = QSqlQuery(connection());
         if (!m_unprepared.exec(sql))
-            throw failureOf(m_unprepared, sql);
+            fail(m_unprepared, sql);
         return m_unprepared;
     }
     auto found = m_statements.find(sql);
@@ -349,29 +373,30 @@ QSqlQuery &AppDb::executed(const QString &sql, const QVariantList &args)
         QSqlQuery statement(connection());
         statement.setForwardOnly(true);
         if (!statement.prepare(sql))
-            throw failureOf(statement, sql);
+            fail(statement, sql);
         found = m_statements.insert(sql, statement);
     }
     QSqlQuery &statement = *found;
     for (qsizetype i = 0; i < args.size(); ++i)
         statement.bindValue(int(i), boundValue(args.at(i)));
-    if (!statement.exec()) {
-        const DbError error = failureOf(statement, sql);
-        statement.finish();
-        throw error;
-    }
+    if (!statement.exec())
+        fail(statement, sql);
     return statement;
 }
 
-DbError AppDb::failureOf(const QSqlQuery &statement, const QString &sql)
+void AppDb::fail(QSqlQuery &statement, const QString &sql)
 {
-    const QString reason = errorText(statement.lastError());
-    if (!m_dialect->lost(m_db))
-        return DbError(reason, sql);
-    // The server went away: what the server had of an unfinished
-    // transaction is gone with it, and the next statement reconnects.
-    m_lost = true;
-    return DbError(serverGone(reason), sql);
+    const QSqlError error = statement.lastError();
+    statement.finish();
+    if (m_dialect->lost(m_db, error)) {
+        // The server went away: what the server had of an unfinished
+        // transaction is gone with it, and the next statement reconnects.
+        m_lost = true;
+        throw ServerAway(errorText(error), sql);
+    }
+    if (const std::optional<QString> waited = m_dialect->gaveUp(error))
+        throw DbError(*waited, sql);
+    throw DbError(errorText(error), sql);
 }
 
 void AppDb::reconnect()
@@ -380,13 +405,57 @@ void AppDb::reconnect()
     m_unprepared = QSqlQuery();
     if (m_db.isValid())
         SqlDialect::close(m_db);
+    // Until a new connection is open, whatever stops this one.
+    m_lost = true;
     try {
         m_db = m_dialect->open(m_connectionName, m_address, Access::store);
     } catch (const DbError &error) {
-        throw DbError(serverGone(error.sqliteText()));
+        throw ServerAway(error.sqliteText());
     }
     m_lost = false;
     listenToOtherWorkstations();
+    tellEverythingChanged();
+}
+
+void AppDb::watchConnection()
+{
+    if (m_asking || m_inTransaction || !(m_lost || m_dialect->lost(m_db)))
+        return;
+    m_asking = true;
+    auto *asking = new QFutureWatcher<bool>(m_watch.get());
+    QObject::connect(asking, &QFutureWatcher<bool>::finished, m_watch.get(), [this, asking] {
+        asking->deleteLater();
+        m_asking = false;
+        reopenIfAnswered(asking->result());
+    });
+    asking->setFuture(QtConcurrent::run(
+        [dialect = m_dialect, address = m_address] { return dialect->answers(address); }));
+}
+
+void AppDb::reopenIfAnswered(bool answered)
+{
+    if (!answered || m_inTransaction || !(m_lost || m_dialect->lost(m_db)))
+        return;
+    try {
+        reconnect();
+    } catch (const DbError &) {
+        // Gone again meanwhile: the next check or the next statement retries.
+    }
+}
+
+void AppDb::tellEverythingChanged()
+{
+    // What other workstations changed while this one was not listening is
+    // unknown: every list reads itself again, once the statement running
+    // now is done.
+    const QStringList tables = m_dialect->tables(*this);
+    QMetaObject::invokeMethod(
+        &StoreChanges::instance(),
+        [tables] {
+            for (const QString &table : tables)
+                emit StoreChanges::instance().changed(table);
+        },
+        Qt::QueuedConnection);
 }
 
 void AppDb::listenToOtherWorkstations()

@@ -19,9 +19,12 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+
+class QTimer;
 
 namespace velmor {
 
@@ -52,6 +55,15 @@ public:
         : DbError(message)
     {
     }
+};
+
+// A statement the server could not answer: it stopped, restarted or the
+// network is cut. Nothing of its transaction was stored; what() says so in
+// the person's words, and the next statement opens the connection again.
+class VELMOR_APP_EXPORT ServerAway : public DbError
+{
+public:
+    explicit ServerAway(const QString &reason, const QString &statement = {});
 };
 
 // How a refused save names its record: "Ce devis a été modifié sur un autre
@@ -172,6 +184,9 @@ public:
     void initAt(const StoreAddress &address);
     void close();
     bool isOpen() const;
+    // Whether the server's connection was lost: statements are refused
+    // (ServerAway) until the server answers again.
+    bool isLost() const { return m_lost; }
     // The store's file; empty when the store is on a server.
     QString filePath() const;
     StoreAddress address() const { return m_address; }
@@ -351,11 +366,20 @@ private:
     // `args`; a lost server's connection is opened again first.
     QSqlQuery &run(const QString &sql, const QVariantList &args);
     QSqlQuery &executed(const QString &sql, const QVariantList &args);
-    // The error of `statement`; notes a lost connection.
-    DbError failureOf(const QSqlQuery &statement, const QString &sql);
+    // Finishes `statement`, which failed, and throws its error: ServerAway
+    // (noting the connection lost) when the server went away, the person's
+    // words when it gave up waiting, the engine's otherwise.
+    [[noreturn]] void fail(QSqlQuery &statement, const QString &sql);
     void rollback();
-    // The server's connection again after it was lost, and its listening.
+    // The server's connection again after it was lost, and its listening;
+    // every list then reads itself again.
     void reconnect();
+    // Every few seconds on a server: a connection found lost is opened again
+    // as soon as the server answers, asked on a worker so that the window
+    // never waits for a server that is away.
+    void watchConnection();
+    void reopenIfAnswered(bool answered);
+    void tellEverythingChanged();
     void listenToOtherWorkstations();
     // A write of `sql` to announce to the other workstations.
     void noteChange(const QString &sql);
@@ -373,6 +397,8 @@ private:
     QSqlQuery m_unprepared; // the last statement the engine does not prepare
     bool m_inTransaction = false;
     bool m_lost = false; // the server's connection broke: reopened before the next statement
+    std::unique_ptr<QTimer> m_watch; // the quiet check of a server's connection
+    bool m_asking = false; // whether the server is back is being asked
     QSet<QString> m_changed; // tables written and not yet announced
     QString m_announcedAs; // what the writes running now are announced as, when not their table
 };

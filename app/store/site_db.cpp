@@ -233,11 +233,17 @@ void SiteDb::saveSite(Site &site, qint64 *revision)
 void SiteDb::saveReport(SiteReport &report, qint64 *revision)
 {
     SiteReport saved = report;
-    AppDb::instance().transaction([&] {
-        // The number is taken with the row that carries it, or not at all.
-        if (saved.number.isEmpty())
-            saved.number = nextNumber(saved.type);
+    AppDb &db = AppDb::instance();
+    db.transaction([&] {
         saveOfSite(QStringLiteral("site_reports"), saved, revision);
+        // The number is taken with the row that carries it, or not at all;
+        // on a server, only once the row and its photos are written, so that
+        // the counter every workstation needs is held for an instant.
+        if (saved.number.isEmpty()) {
+            saved.number = nextNumber(saved.type);
+            db.update(QStringLiteral("site_reports"), {{QStringLiteral("number"), saved.number}},
+                      byId, {*saved.id});
+        }
     });
     report = saved;
 }

@@ -11,17 +11,36 @@
 
 #include <libpq-fe.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <array>
+#include <chrono>
 #include <utility>
 
 namespace velmor {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 QString errorText(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
+
+// How long a statement of the window's connection may wait for a row or a
+// table another connection holds, and how long it may run at all: the window
+// is never held longer, whatever another workstation does.
+constexpr auto windowLockWait = 5s;
+constexpr auto windowStatementTime = 10s;
+
+// What a statement that waited in vain for another connection says.
+const QString recordBusy
+    = QStringLiteral("Un autre poste occupe cet enregistrement ; réessayez dans un instant.");
+
+// How long a file's connection waits for another one that writes.
+constexpr auto busyWait = windowLockWait;
 
 class SqliteDialect final : public SqlDialect
 {
@@ -36,12 +55,25 @@ public:
             // read most pages again from the file at each list of a
             // well-used file.
             QStringLiteral("PRAGMA cache_size = -32768"),
-            // With the default rollback journal every commit waits for three
-            // flushes to the disk (about 30 ms for a quote of 50 lines, nearly
-            // all of it waiting); the write-ahead log needs one, and each
-            // commit is still on the disk when it returns.
-            QStringLiteral("PRAGMA journal_mode = WAL"),
         };
+    }
+
+    std::optional<QString> gaveUp(const QSqlError &error) const override
+    {
+        // SQLITE_BUSY, with or without its extended part: the busy timeout
+        // ran out while another connection wrote.
+        if ((error.nativeErrorCode().toInt() & 0xff) == sqliteBusy)
+            return recordBusy;
+        return std::nullopt;
+    }
+
+    QStringList tables(AppDb &db) const override
+    {
+        QStringList names;
+        db.forEachRow(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {},
+            [&](const ColumnMap &row) { names << row.value(QStringLiteral("name")).toString(); });
+        return names;
     }
 
     QString caseless(const QString &expression) const override
@@ -84,13 +116,42 @@ protected:
         connection.setDatabaseName(address.filePath);
         // While the store's connection resets the log after a checkpoint, a
         // reader starting at that moment may find the file busy for an instant.
-        connection.setConnectOptions(
-            access == Access::read
-                ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        const QString busyTimeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
+                                        .arg(std::chrono::milliseconds(busyWait).count());
+        connection.setConnectOptions(access == Access::read
+                                         ? QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeout
+                                         : busyTimeout);
     }
 
-    void prepare(QSqlDatabase &connection, Access) const override { addSearchFunction(connection); }
+    void prepare(QSqlDatabase &connection, Access access) const override
+    {
+        addSearchFunction(connection);
+        if (access == Access::store)
+            useWriteAheadLog(connection);
+    }
+
+private:
+    static constexpr int sqliteBusy = 5;
+
+    // With the default rollback journal every commit waits for three flushes
+    // to the disk (about 30 ms for a quote of 50 lines, nearly all of it
+    // waiting); the write-ahead log needs one, and each commit is still on
+    // the disk when it returns. While another program opens or makes the
+    // same file, the switch can find it busy without waiting (SQLite calls
+    // no busy handler there): it is tried again for as long as the busy
+    // timeout would have waited.
+    static void useWriteAheadLog(QSqlDatabase &connection)
+    {
+        const QString sql = QStringLiteral("PRAGMA journal_mode = WAL");
+        const QDeadlineTimer deadline(busyWait);
+        QSqlQuery statement(connection);
+        while (!statement.exec(sql)) {
+            const QSqlError error = statement.lastError();
+            if ((error.nativeErrorCode().toInt() & 0xff) != sqliteBusy || deadline.hasExpired())
+                throw DbError(errorText(error), sql);
+            QThread::msleep(20);
+        }
+    }
 };
 
 class PostgresDialect final : public SqlDialect
@@ -128,21 +189,75 @@ public:
 
     QString rowLock() const override { return QStringLiteral(" FOR UPDATE"); }
 
-    void announce(AppDb &db, const QStringList &tables) const override
+    void announce(RowReader &connection, const QStringList &tables) const override
     {
-        db.execute(QStringLiteral("SELECT pg_notify(?, ?)"),
-                   {QString::fromLatin1(changesChannel), tables.join(QLatin1Char(','))});
+        connection.forEachRow(QStringLiteral("SELECT pg_notify(?, ?)"),
+                              {QString::fromLatin1(changesChannel), tables.join(QLatin1Char(','))},
+                              [](const ColumnMap &) {});
     }
 
-    bool lost(const QSqlDatabase &connection) const override
+    bool lost(const QSqlDatabase &connection, const QSqlError &error) const override
     {
-        const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
-        // The driver names libpq's connection by its structure's name.
-        if (qstrcmp(handle.typeName(), "pg_conn*") != 0
-            && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        // Connection failures (08…), the server shutting down or restarting
+        // (57P01 to 57P03), a transaction left idle too long (25P03): the
+        // server ends the session, which libpq may not have seen yet.
+        const QString state = error.nativeErrorCode();
+        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+            || state == QLatin1String("25P03"))
+            return true;
+        const std::optional<PGconn *> server = serverOf(connection);
+        return server && (!*server || PQstatus(*server) == CONNECTION_BAD);
+    }
+
+    bool closedByServer(QSqlDatabase &connection) const override
+    {
+        const std::optional<PGconn *> server = serverOf(connection);
+        if (!server)
             return false;
-        const PGconn *server = *static_cast<PGconn *const *>(handle.constData());
-        return !server || PQstatus(server) == CONNECTION_BAD;
+        if (!*server)
+            return true;
+        // What the server sent is read: its farewell, then the end of the
+        // connection, which a read after the farewell's finds. A notification
+        // read here is still handed out after the next statement.
+        for (int read = 0; read < 3 && PQstatus(*server) == CONNECTION_OK; ++read)
+            PQconsumeInput(*server);
+        return PQstatus(*server) == CONNECTION_BAD;
+    }
+
+    bool answers(const StoreAddress &address) const override
+    {
+        const ServerAddress &server = address.server;
+        const QByteArray host = server.host.toUtf8();
+        const QByteArray port = QByteArray::number(server.port);
+        const QByteArray database = server.database.toUtf8();
+        const QByteArray timeout = QByteArray::number(qint64(connectWait.count()));
+        const char *const keywords[] = {"host", "port", "dbname", "connect_timeout", nullptr};
+        const char *const values[] = {host.constData(), port.constData(), database.constData(),
+                                      timeout.constData(), nullptr};
+        return PQpingParams(keywords, values, 0) == PQPING_OK;
+    }
+
+    std::optional<QString> gaveUp(const QSqlError &error) const override
+    {
+        const QString state = error.nativeErrorCode();
+        if (state == QLatin1String("55P03")) // lock_not_available
+            return recordBusy;
+        if (state == QLatin1String("57014")) // query_canceled, by statement_timeout
+            return QStringLiteral("Le serveur de la base de données n'a pas répondu en %1 "
+                                  "secondes ; rien n'a été enregistré, réessayez dans un instant.")
+                .arg(qint64(windowStatementTime.count()));
+        return std::nullopt;
+    }
+
+    QStringList tables(AppDb &db) const override
+    {
+        QStringList names;
+        db.forEachRow(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                     "table_schema = current_schema()"),
+                      {}, [&](const ColumnMap &row) {
+                          names << row.value(QStringLiteral("table_name")).toString();
+                      });
+        return names;
     }
 
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }
@@ -150,6 +265,10 @@ public:
     void beginUpgrade(AppDb &db) const override
     {
         db.execute(QStringLiteral("BEGIN"));
+        // An upgrade may take longer than the window's statements, and a
+        // second workstation starting meanwhile waits for it.
+        db.execute(QStringLiteral("SET LOCAL lock_timeout = 0"));
+        db.execute(QStringLiteral("SET LOCAL statement_timeout = 0"));
         // Held to the end of the transaction: a second workstation starting
         // meanwhile waits, then finds the tables made.
         db.execute(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {upgradeLockKey});
@@ -251,7 +370,14 @@ protected:
         connection.setDatabaseName(server.database);
         connection.setUserName(server.user);
         connection.setPassword(server.password);
-        connection.setConnectOptions(server.connectOptions());
+        // A server the network no longer reaches is noticed by the system
+        // within half a minute, idle (keepalives) or in the middle of sending
+        // (unacknowledged data), instead of a quarter of an hour.
+        connection.setConnectOptions(
+            server.connectOptions()
+            + QStringLiteral(";keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+                             "keepalives_count=3;tcp_user_timeout=%1")
+                  .arg(std::chrono::milliseconds(lostAfter).count()));
     }
 
     void prepare(QSqlDatabase &connection, Access access) const override
@@ -267,6 +393,15 @@ protected:
         if (access == Access::read)
             settings << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION "
                                        "LEVEL REPEATABLE READ, READ ONLY");
+        // A workstation that stops in the middle of a transaction (a crash, a
+        // cut cable) frees what it holds.
+        settings << QStringLiteral("SET idle_in_transaction_session_timeout = %1")
+                        .arg(std::chrono::milliseconds(lostAfter).count());
+        if (access == Access::store)
+            settings << QStringLiteral("SET lock_timeout = %1")
+                            .arg(std::chrono::milliseconds(windowLockWait).count())
+                     << QStringLiteral("SET statement_timeout = %1")
+                            .arg(std::chrono::milliseconds(windowStatementTime).count());
         for (const QString &setting : settings) {
             if (!statement.exec(setting))
                 throw DbError(errorText(statement.lastError()), setting);
@@ -274,6 +409,17 @@ protected:
     }
 
 private:
+    // libpq's connection under `connection`; none when it is not one.
+    static std::optional<PGconn *> serverOf(const QSqlDatabase &connection)
+    {
+        const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+        // The driver names libpq's connection by its structure's name.
+        if (qstrcmp(handle.typeName(), "pg_conn*") != 0
+            && qstrcmp(handle.typeName(), "PGconn*") != 0)
+            return std::nullopt;
+        return *static_cast<PGconn *const *>(handle.constData());
+    }
+
     // The columns the long lists search, each with its index on a server.
     static constexpr std::array<std::pair<const char *, const char *>, 11> searchedColumns = {{
         {"quotes", "number"},
@@ -288,6 +434,10 @@ private:
         {"sites", "client_name"},
         {"sites", "address"},
     }};
+    // How long a server that does not answer is waited for when asked
+    // whether it is back, and after how long a silent one counts as lost.
+    static constexpr auto connectWait = 5s;
+    static constexpr auto lostAfter = 30s;
     static constexpr qint64 upgradeLockKey = 0x56454c4d4f52; // "VELMOR"
     static inline const QString versionTable = QStringLiteral("schema_version");
 };

@@ -4,12 +4,16 @@
 #include "store_address.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace velmor {
 
 class AppDb;
+class RowReader;
 
 // What a connection is for: the store's own, which makes the file when there
 // is none; a worker's that writes into the store; a worker's that only reads.
@@ -46,14 +50,29 @@ public:
     // until it ends (the whole store is already locked on SQLite).
     virtual QString rowLock() const { return {}; }
 
-    // Tells the other workstations that `tables` changed, in one
-    // announcement when the transaction commits (at once outside one).
-    // Nothing to tell on a file.
-    virtual void announce(AppDb &, const QStringList &) const { }
+    // Tells the other workstations, through `connection`, that `tables`
+    // changed, in one announcement when the transaction commits (at once
+    // outside one). Nothing to tell on a file.
+    virtual void announce(RowReader &, const QStringList &) const { }
     // The channel of those announcements, which the store listens to.
     static constexpr const char *changesChannel = "velmor_changes";
-    // Whether the connection is gone (the server stopped, the network cut).
-    virtual bool lost(const QSqlDatabase &) const { return false; }
+    // Whether the connection is gone (the server stopped or restarted, the
+    // network cut, a transaction left idle too long), after `error` when a
+    // statement failed.
+    virtual bool lost(const QSqlDatabase &, const QSqlError & = {}) const { return false; }
+    // Whether the server closed `connection` while it was idle (a restart):
+    // reads what the server sent meanwhile, without waiting. Only between
+    // statements.
+    virtual bool closedByServer(QSqlDatabase &) const { return false; }
+    // Whether the server at `address` accepts connections now, asked without
+    // opening one: safe on any thread. Always on a file.
+    virtual bool answers(const StoreAddress &) const { return true; }
+    // What a statement that gave up waiting says to the person, instead of
+    // the engine's words: another connection holding what it needs, a server
+    // that did not answer in time. None for any other failure.
+    virtual std::optional<QString> gaveUp(const QSqlError &) const { return std::nullopt; }
+    // The store's tables, for telling every list to read itself again.
+    virtual QStringList tables(AppDb &db) const = 0;
 
     // Whether `sql` can be prepared once and kept; the others are run as
     // they come (PostgreSQL prepares only queries and row changes).
@@ -63,7 +82,7 @@ public:
     // writers before it reads.
     virtual QString beginWrite() const = 0;
     // Starts the transaction of an upgrade: one process at a time, the
-    // others waiting until it commits.
+    // others waiting until it commits, however long it takes.
     virtual void beginUpgrade(AppDb &db) const = 0;
 
     // The version of the file's own tables (0: none yet); the tables the

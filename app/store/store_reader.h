@@ -38,7 +38,13 @@ public:
     // see the store as it was at the first, whatever is written meanwhile.
     void inOneSnapshot(const std::function<void()> &work);
 
+    StoreAddress address() const { return m_address; }
+    // Whether the server closed the connection while the reader waited for
+    // its next read (a restart): a reader kept for later is then dropped.
+    bool closedByServer();
+
 private:
+    StoreAddress m_address;
     QSqlDatabase m_db;
 };
 
@@ -49,12 +55,19 @@ private:
 // captured copies of a lambda written in a co_await expression twice.
 VELMOR_APP_EXPORT QCoro::Task<> runOnWorker(std::function<void()> work);
 
-// Runs `read` on a worker thread with a StoreReader of its own on the store,
-// and ends on the calling thread, once the reader is closed and the
-// worker done, with the exception `read` threw if any (a DbError when the
-// store could not be opened or read). It always ends from the event loop,
-// never inside the call that starts it.
+// Runs `read` on a worker thread with a StoreReader on the store, and ends
+// on the calling thread once the worker is done, with the exception `read`
+// threw if any (a DbError when the store could not be opened or read). It
+// always ends from the event loop, never inside the call that starts it.
+// Each of the few threads of these reads keeps its reader open for the next
+// read (a server's connection costs a handshake and a password check); a
+// reader that failed is dropped, and one the server closed meanwhile is
+// opened again before the read.
 VELMOR_APP_EXPORT QCoro::Task<> readOnWorker(std::function<void(StoreReader &)> read);
+
+// Closes the readers readOnWorker keeps, on their own threads, once the reads
+// under way are done. The store calls it when it closes.
+VELMOR_APP_EXPORT void closeKeptReaders();
 
 // readOnWorker that gives back what `read` returned. The object that awaits
 // it may have gone meanwhile: check it after the co_await, as after any other.

@@ -215,7 +215,21 @@ void QuoteEditController::leave()
     // A number to mend is said: the editor stays open until it is.
     if (const std::optional<QString> refusal = m_body.unreadableNumber())
         m_ui->toast(*refusal);
-    else if (save(true))
+    else if (const std::optional<QString> refusal = store(); !refusal)
+        emit closeRequested();
+    else if (AppDb::instance().isLost())
+        offerToLeaveUnsaved(*refusal);
+}
+
+QCoro::Task<> QuoteEditController::offerToLeaveUnsaved(QString refusal)
+{
+    QPointer self(this);
+    const bool leaving = co_await m_ui->confirm(
+        refusal
+            + QStringLiteral("\n\nQuitter sans enregistrer ? Ce qui a été saisi depuis le "
+                             "dernier enregistrement sera perdu."),
+        QStringLiteral("Quitter sans enregistrer"));
+    if (self && leaving)
         emit closeRequested();
 }
 

@@ -110,7 +110,9 @@ public:
     // The quote moves on to `status` by what was done with it (sent,
     // accepted) and is stored at once, quietly.
     void advanceTo(QuoteStatus status);
-    // Leaves the editor, storing unsaved changes first; stays open when that fails.
+    // Leaves the editor, storing unsaved changes first; stays open when that
+    // fails, unless the server is away and the person chooses to leave
+    // without saving.
     Q_INVOKABLE void leave();
 
     // The documents of the quote (DocumentActions): the kind wanted, asked in
@@ -169,6 +171,8 @@ private:
     // Stores the quote (readFields first); what to tell the person when a
     // number cannot be read or the store refuses.
     std::optional<QString> store();
+    // Asks whether to leave without saving, saying why the save was refused.
+    QCoro::Task<> offerToLeaveUnsaved(QString refusal);
     Quote newQuote(std::optional<Quote> duplicateOf) const;
     void fillFields();
     void setDirty(bool dirty);
