@@ -4,12 +4,12 @@
 #include "quote_editor_fixture.h"
 #include "quote_fixtures.h"
 #include "settings.h"
+#include "store_reader.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTest>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -155,8 +155,8 @@ private slots:
         QCOMPARE(arrived.size(), 1);
     }
 
-    // Left before its articles arrived: they are dropped, and the worker's
-    // connection is closed all the same.
+    // Left before its articles arrived: they are dropped once read, and the
+    // worker's reader, kept for the next read, closes with the others.
     void anEditorLeftWhileItsArticlesAreReadIsLeftAlone()
     {
         storedProduct("Câble 2,5", "", "Électricité", 2);
@@ -164,7 +164,8 @@ private slots:
         controller->load({});
         controller->loadArticles();
         controller.reset();
-        QTRY_VERIFY(QThreadPool::globalInstance()->activeThreadCount() == 0);
+        // Waits for the read under way.
+        closeKeptReaders();
         QTest::qWait(50);
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList({"velmor"}));
     }
