@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "site_db.h"
 #include "store_test_case.h"
+#include "workstations.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -58,10 +59,7 @@ int runWorkstation(const QString &address)
     try {
         AppDb::instance().initAt(addressFrom(address));
         Settings::instance().load();
-        std::printf("ready\n");
-        std::fflush(stdout);
-        char go[8];
-        if (!std::fgets(go, sizeof go, stdin))
+        if (!readyThenWaitForGo())
             return 3;
         InvoiceDb &invoices = InvoiceDb::instance();
         for (const ColumnMap &row :
@@ -225,19 +223,9 @@ private slots:
             slowDownWrites();
         const QString address = addressText(store().address());
         QList<std::shared_ptr<QProcess>> workstations;
-        for (int i = 0; i < 2; ++i) {
-            auto process = std::make_shared<QProcess>();
-            process->start(QCoreApplication::applicationFilePath(),
-                           {QStringLiteral("--workstation"), address});
-            QVERIFY(process->waitForStarted());
-            QVERIFY(process->waitForReadyRead(30'000));
-            workstations << process;
-        }
-        // Written at once to both, not when each one is waited for.
-        for (const auto &process : workstations) {
-            process->write("go\n");
-            QVERIFY(process->waitForBytesWritten());
-        }
+        for (int i = 0; i < 2; ++i)
+            workstations << startedWorkstation({QStringLiteral("--workstation"), address});
+        letGo(workstations);
         for (const auto &process : workstations) {
             QVERIFY(process->waitForFinished(240'000));
             QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());

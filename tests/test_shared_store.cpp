@@ -13,6 +13,7 @@
 #include "store_reader.h"
 #include "store_search.h"
 #include "store_test_case.h"
+#include "workstations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,10 +47,7 @@ int runWorkstation(const QString &url, int count)
         return 2;
     AppDb::instance().initAt(StoreAddress::onServer(*server));
     Settings::instance().load();
-    std::printf("ready\n");
-    std::fflush(stdout);
-    char go[8];
-    if (!std::fgets(go, sizeof go, stdin))
+    if (!readyThenWaitForGo())
         return 3;
     for (int i = 0; i < count; ++i) {
         Quote quote;
@@ -79,10 +77,7 @@ int storeSetting(const QString &url, const QString &key, const QString &value)
 // line on its input, so that both start together.
 int runOpening(const QString &path)
 {
-    std::printf("ready\n");
-    std::fflush(stdout);
-    char go[8];
-    if (!std::fgets(go, sizeof go, stdin))
+    if (!readyThenWaitForGo())
         return 3;
     try {
         AppDb::instance().initFile(path);
@@ -91,28 +86,6 @@ int runOpening(const QString &path)
         return 1;
     }
     return 0;
-}
-
-// Starts this test program as another workstation with `arguments`, and
-// waits until it says it is ready.
-std::shared_ptr<QProcess> startedWorkstation(const QStringList &arguments)
-{
-    auto process = std::make_shared<QProcess>();
-    process->start(QCoreApplication::applicationFilePath(), arguments);
-    if (!process->waitForStarted() || !process->waitForReadyRead(30'000))
-        qFatal("the other workstation did not start");
-    return process;
-}
-
-// Tells the ready workstations to go, at once: written to each now, not
-// when each one is waited for.
-void letGo(const QList<std::shared_ptr<QProcess>> &workstations)
-{
-    for (const auto &process : workstations) {
-        process->write("go\n");
-        if (!process->waitForBytesWritten())
-            qFatal("a workstation did not read its go");
-    }
 }
 
 // Runs the server script with `command` on `folder` (and `more` words); its output.
