@@ -600,13 +600,15 @@ private slots:
     }
 
     // A background read keeps its connection for the next one, and lets it go
-    // when the store closes.
+    // when the store closes. The reading threads are four at most, each with its own
+    // connection: which of them takes a read is the pool's choice.
     void backgroundReadsReuseTheirConnection()
     {
         if (!store().address().isServer())
             QSKIP("The server's process id tells the connection apart.");
+        constexpr int reads = 12;
         QSet<qint64> servers;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < reads; ++i)
             servers << test::await(readInBackground([](StoreReader &reader) {
                 return reader
                     .collect<qint64>(QStringLiteral("SELECT pg_backend_pid() AS pid"), {},
@@ -615,19 +617,21 @@ private slots:
                                      })
                     .first();
             }));
-        QCOMPARE(servers.size(), 1);
-        const qint64 reader = *servers.begin();
+        QVERIFY2(servers.size() <= 4,
+                 qPrintable(
+                     QStringLiteral("%1 connections for %2 reads").arg(servers.size()).arg(reads)));
         const StoreAddress address = store().address();
         closeStore();
         AppDb::withStore(address, [&](AppDb &other) {
-            QTRY_COMPARE(other
-                             .query(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity "
-                                                   "WHERE pid = ?"),
-                                    {reader})
-                             .first()
-                             .value(QStringLiteral("n"))
-                             .toInt(),
-                         0);
+            for (const qint64 reader : std::as_const(servers))
+                QTRY_COMPARE(other
+                                 .query(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity "
+                                                       "WHERE pid = ?"),
+                                        {reader})
+                                 .first()
+                                 .value(QStringLiteral("n"))
+                                 .toInt(),
+                             0);
         });
     }
 
