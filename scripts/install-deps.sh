@@ -15,7 +15,7 @@ packages=(
   qcoro-qt6-dev libqt6sql6-sqlite libsqlite3-dev libquazip1-qt6-dev
   qt6-pdf-dev qt6-httpserver-dev fonts-dejavu-core
   libqt6sql6-psql libpq-dev qtkeychain-qt6-dev postgresql-15
-  fonts-liberation2 ccache qt6-image-formats-plugins
+  fonts-liberation2 ccache lld qt6-image-formats-plugins
   xvfb xauth poppler-utils qpdf
 )
 

@@ -15,15 +15,10 @@ namespace {
 
 const QString kCompanySignature = QStringLiteral("Pour l'entreprise");
 
-QString setting(const QString &key)
-{
-    return PdfService::setting(key);
-}
-
 // The payment terms in days a draft will be issued with: 30 unless set.
 int paymentDays()
 {
-    const QString days = setting(QStringLiteral("payment_days"));
+    const QString days = PdfService::setting(QStringLiteral("payment_days"));
     return days.trimmed().isEmpty() ? 30 : parseCount(days).value_or(30);
 }
 
@@ -56,7 +51,7 @@ NodePtr paragraph(const QString &title, const QString &text)
 
 DocumentInfo infoOf(const QString &title, const QDate &date)
 {
-    DocumentInfo info {title, setting(QStringLiteral("company_name"))};
+    DocumentInfo info {title, PdfService::setting(QStringLiteral("company_name"))};
     if (date.isValid())
         info.created = QDateTime(date, QTime(0, 0));
     return info;

@@ -27,11 +27,6 @@ constexpr qreal kSignatureBoxHeight = 110;
 // The seller's texts of the document being built on this thread, if kept.
 thread_local const SellerTexts *printedSeller = nullptr;
 
-QString setting(const QString &key)
-{
-    return PdfService::setting(key);
-}
-
 // Images as decoded for a place in a document. The company's images are the
 // same in every document, and a document is often built twice in a row
 // (previewed, then shared): each is decoded once while it stays in use.
@@ -115,7 +110,7 @@ QString PdfService::setting(const QString &key)
 
 QString PdfService::taxLabel()
 {
-    const QString label = setting(QStringLiteral("tax_label"));
+    const QString label = PdfService::setting(QStringLiteral("tax_label"));
     return label.isEmpty() ? QStringLiteral("TVA") : label;
 }
 
@@ -145,8 +140,8 @@ QString PdfService::mentions()
 {
     QStringList mentions;
     for (const QString &key : {QStringLiteral("company_legal"), QStringLiteral("footer_note")}) {
-        if (!setting(key).isEmpty())
-            mentions << setting(key);
+        if (!PdfService::setting(key).isEmpty())
+            mentions << PdfService::setting(key);
     }
     return mentions.join(QStringLiteral("  ·  "));
 }
@@ -199,16 +194,17 @@ QList<QImage> PdfService::imgs(const QStringList &base64, const QSizeF &box, Fit
 
 NodePtr PdfService::letterhead(const LetterheadStyle &style, const NodePtr &info, qreal width)
 {
-    const QImage banner = img(setting(QStringLiteral("banner_b64")), QSizeF(width, 0), Fit::Width);
+    const QImage banner
+        = img(PdfService::setting(QStringLiteral("banner_b64")), QSizeF(width, 0), Fit::Width);
     if (!banner.isNull()) {
         // Kept whole: the information belongs under its banner.
         return box(
             column({image(banner, Fit::Width), gap(8), row({{space(0), Extent::share()}, {info}})}),
             {});
     }
-    QList<NodePtr> company {text(setting(QStringLiteral("company_name")),
+    QList<NodePtr> company {text(PdfService::setting(QStringLiteral("company_name")),
                                  docStyle(style.nameSize, true, doc_colors::brandBlue))};
-    const QString slogan = setting(QStringLiteral("company_slogan"));
+    const QString slogan = PdfService::setting(QStringLiteral("company_slogan"));
     if (!slogan.isEmpty())
         company << text(slogan, docStyle(8.5, false, doc_colors::sloganRed));
     if (style.gapBeforeContacts > 0)
@@ -216,13 +212,13 @@ NodePtr PdfService::letterhead(const LetterheadStyle &style, const NodePtr &info
     for (const QString &key :
          {QStringLiteral("company_address"), QStringLiteral("company_phone"),
           QStringLiteral("company_email"), QStringLiteral("company_website")}) {
-        const QString line = setting(key);
+        const QString line = PdfService::setting(key);
         if (!line.isEmpty())
             company << text(line, docStyle(8.5));
     }
     QList<Item> items;
     const QSizeF logoBox(style.logoSize, style.logoSize);
-    const QImage logo = img(setting(QStringLiteral("logo_b64")), logoBox, Fit::Contain);
+    const QImage logo = img(PdfService::setting(QStringLiteral("logo_b64")), logoBox, Fit::Contain);
     if (!logo.isNull())
         items << Item {image(logo, Fit::Contain, logoBox), Extent::fixed(style.logoSize)}
               << Item {space(10), Extent::fixed(10)};
@@ -390,8 +386,8 @@ NodePtr PdfService::totalsBlock(const QList<NodePtr> &lines)
 NodePtr PdfService::signatures(const QString &left, const QString &right, const QString &signature)
 {
     const SignatureBoxStyle box {220, 84, 10};
-    QList<Item> boxes {{sigBox(left, setting(QStringLiteral("signature_b64")),
-                               setting(QStringLiteral("stamp_b64")), box)},
+    QList<Item> boxes {{sigBox(left, PdfService::setting(QStringLiteral("signature_b64")),
+                               PdfService::setting(QStringLiteral("stamp_b64")), box)},
                        {space(0), Extent::share()}};
     if (!right.isEmpty())
         boxes << Item {sigBox(right, signature, {}, box)};

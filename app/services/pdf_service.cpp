@@ -15,11 +15,6 @@ using namespace pdf;
 
 namespace {
 
-QString setting(const QString &key)
-{
-    return PdfService::setting(key);
-}
-
 // What changes with the kind of document.
 struct Kind
 {
@@ -92,7 +87,7 @@ public:
             items << Item {PdfService::sectionLabel(QStringLiteral("Observations"), 9), {}, true}
                   << Item {text(m_quote.notes, docStyle(9))} << Item {gap(8)};
         }
-        const QString terms = setting(QStringLiteral("payment_terms"));
+        const QString terms = PdfService::setting(QStringLiteral("payment_terms"));
         if (!terms.isEmpty() && m_kind.priced) {
             items << Item {PdfService::sectionLabel(QStringLiteral("Conditions de paiement"), 9),
                            {},
@@ -172,7 +167,7 @@ Theme PdfService::pdfTheme()
 QByteArray PdfService::build(const Quote &quote, DocType doc)
 {
     DocumentInfo info {label(doc) + QLatin1Char(' ') + docNumber(quote, doc),
-                       setting(QStringLiteral("company_name"))};
+                       PdfService::setting(QStringLiteral("company_name"))};
     if (quote.date.isValid())
         info.created = quote.date;
     return render(QuoteDocument(quote, doc).body(), info);

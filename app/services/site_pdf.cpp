@@ -41,7 +41,7 @@ TextStyle style(qreal size, bool bold = false, const QColor &color = Qt::black,
     return {size, bold, color, align};
 }
 
-QString setting(const QString &key)
+QString storedSetting(const QString &key)
 {
     return Settings::instance().get(key);
 }
@@ -133,8 +133,8 @@ QByteArray SitePdf::report(const Site &site, const SiteReport &report)
     const SignatureBoxStyle signature {230, 80, 8};
     items << Item {gap(8)}
           << Item {row({{PdfService::sigBox(QStringLiteral("Pour l'entreprise"),
-                                            setting(QStringLiteral("signature_b64")),
-                                            setting(QStringLiteral("stamp_b64")), signature)},
+                                            storedSetting(QStringLiteral("signature_b64")),
+                                            storedSetting(QStringLiteral("stamp_b64")), signature)},
                         {space(0), Extent::share()},
                         {PdfService::sigBox(clientTitle, report.clientSignature, {}, signature)}},
                        Qt::AlignTop)};
@@ -294,7 +294,7 @@ NodePtr SitePdf::box(const QString &title, const QString &text)
 
 NodePtr SitePdf::footer(int page, int pageCount)
 {
-    return PdfService::footer(setting(QStringLiteral("company_legal")), page, pageCount);
+    return PdfService::footer(storedSetting(QStringLiteral("company_legal")), page, pageCount);
 }
 
 QString SitePdf::d(const std::optional<QDateTime> &date)
