@@ -2,9 +2,10 @@
 #include "clock.h"
 #include "db.h"
 #include "invoice_db.h"
-#include "issued_documents.h"
 #include "invoice_scenario.h"
+#include "issued_documents.h"
 #include "quote_fixtures.h"
+#include "test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -301,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountingExport)
+VELMOR_TEST_MAIN(TestAccountingExport)
 #include "test_accounting_export.moc"

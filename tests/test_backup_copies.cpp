@@ -3,6 +3,7 @@
 #include "backup_section.h"
 #include "backup_service.h"
 #include "clock.h"
+#include "test_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -265,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackupCopies)
+VELMOR_TEST_GUILESS_MAIN(TestBackupCopies)
 #include "test_backup_copies.moc"

@@ -6,6 +6,7 @@
 #include "issued_documents.h"
 #include "issued_numbers.h"
 #include "settings.h"
+#include "test_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -482,5 +483,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackupRestore)
+VELMOR_TEST_GUILESS_MAIN(TestBackupRestore)
 #include "test_backup_restore.moc"

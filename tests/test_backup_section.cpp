@@ -4,6 +4,7 @@
 #include "backup_service.h"
 #include "fake_ui.h"
 #include "issued_documents.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -352,5 +353,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackupSection)
+VELMOR_TEST_GUILESS_MAIN(TestBackupSection)
 #include "test_backup_section.moc"

@@ -5,6 +5,7 @@
 #include "product_form.h"
 #include "quote_fixtures.h"
 #include "settings.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -354,5 +355,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogArticles)
+VELMOR_TEST_MAIN(TestCatalogArticles)
 #include "test_catalog_articles.moc"

@@ -5,6 +5,7 @@
 #include "db.h"
 #include "settings.h"
 #include "temp_store.h"
+#include "test_main.h"
 #include "workbook.h"
 
 #include <quazip.h>
@@ -770,5 +771,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogImport)
+VELMOR_TEST_GUILESS_MAIN(TestCatalogImport)
 #include "test_catalog_import.moc"

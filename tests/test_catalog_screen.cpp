@@ -4,6 +4,7 @@
 #include "forms.h"
 #include "product_form.h"
 #include "quote_fixtures.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogScreen)
+VELMOR_TEST_MAIN(TestCatalogScreen)
 #include "test_catalog_screen.moc"

@@ -6,6 +6,7 @@
 #include "local_http_server.h"
 #include "settings.h"
 #include "sync_service.h"
+#include "test_main.h"
 #include "workbook.h"
 
 #include <QNetworkAccessManager>
@@ -309,5 +310,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogUpdates)
+VELMOR_TEST_MAIN(TestCatalogUpdates)
 #include "test_catalog_updates.moc"

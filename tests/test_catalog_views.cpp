@@ -6,6 +6,7 @@
 #include "quote_fixtures.h"
 #include "settings.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -348,5 +349,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogViews)
+VELMOR_TEST_MAIN(TestCatalogViews)
 #include "test_catalog_views.moc"

@@ -2,7 +2,9 @@
 #include "clients_screen.h"
 #include "db.h"
 #include "qml_ui.h"
+#include "quote_fixtures.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -16,14 +18,6 @@ using namespace velmor;
 using namespace velmor::test;
 
 namespace {
-
-QStringList storedNames()
-{
-    QStringList names;
-    for (const Client &client : AppDb::instance().clients())
-        names << client.name;
-    return names;
-}
 
 // Clients as a contractor in France would have them on file.
 const QList<Client> frenchClients {
@@ -170,7 +164,7 @@ private slots:
             QTRY_COMPARE(question(), QString());
         }
         QTRY_COMPARE(m_list->property("count").toInt(), 1);
-        QCOMPARE(storedNames(), QStringList {"Awa Traoré"});
+        QCOMPARE(storedClientNames(), QStringList {"Awa Traoré"});
         // A long press or right click opened no dialog of its own.
         QVERIFY(m_app->openPopups().isEmpty());
     }
@@ -215,7 +209,7 @@ private slots:
         m_app->press(Qt::Key_Escape);
         QTRY_VERIFY(m_app->openPopups().isEmpty());
         QTest::qWait(100);
-        QCOMPARE(storedNames(),
+        QCOMPARE(storedClientNames(),
                  QStringList({"Awa Traoré", "Mamadou Diallo", "Martin Électricité"}));
         // Nothing was pushed over the shell for Escape to close.
         QCOMPARE(m_app->root()->property("stack").value<QObject *>()->property("depth").toInt(), 1);
@@ -304,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClientViews)
+VELMOR_TEST_MAIN(TestClientViews)
 #include "test_client_views.moc"

@@ -5,6 +5,7 @@
 #include "db.h"
 #include "fake_ui.h"
 #include "quote_fixtures.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -23,15 +24,6 @@ Client storedClient(const QString &name, const QString &phone = {}, const QStrin
     Client client {{}, name, phone, email, address};
     AppDb::instance().saveClient(client);
     return client;
-}
-
-// The stored clients' names, in the list's order.
-QStringList storedNames()
-{
-    QStringList names;
-    for (const Client &client : AppDb::instance().clients())
-        names << client.name;
-    return names;
 }
 
 // What the client dialog closes with on "Enregistrer": the texts as typed.
@@ -330,7 +322,7 @@ private slots:
         test::await(m_list->edit(m_list->clients()->clientAt(0)));
 
         QTRY_COMPARE(m_ui->sheets.size(), 1);
-        QTRY_COMPARE(storedNames(), names);
+        QTRY_COMPARE(storedClientNames(), names);
         if (choice == 0) {
             QTRY_COMPARE(m_ui->opened.size(), 2);
             QCOMPARE(m_ui->opened[1].properties.value("name").toString(), "Dupont Frères");
@@ -405,5 +397,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClientsScreen)
+VELMOR_TEST_MAIN(TestClientsScreen)
 #include "test_clients_screen.moc"

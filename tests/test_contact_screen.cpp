@@ -4,6 +4,7 @@
 #include "links.h"
 #include "qml_ui.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContactScreen)
+VELMOR_TEST_MAIN(TestContactScreen)
 #include "test_contact_screen.moc"

@@ -5,6 +5,7 @@
 #include "quote_fixtures.h"
 #include "store_choice.h"
 #include "temp_store.h"
+#include "test_main.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDatabaseSection)
+VELMOR_TEST_MAIN(TestDatabaseSection)
 #include "test_database_section.moc"

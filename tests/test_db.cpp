@@ -5,6 +5,7 @@
 #include "site_db.h"
 #include "store_reader.h"
 #include "temp_store.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QSet>
@@ -380,5 +381,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDb)
+VELMOR_TEST_GUILESS_MAIN(TestDb)
 #include "test_db.moc"

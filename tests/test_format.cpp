@@ -1,5 +1,6 @@
 #include "currencies.h"
 #include "format.h"
+#include "test_main.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -373,5 +374,5 @@ void TestFormat::isoReading()
         QCOMPARE(read.timeSpec(), Qt::LocalTime);
 }
 
-QTEST_GUILESS_MAIN(TestFormat)
+VELMOR_TEST_GUILESS_MAIN(TestFormat)
 #include "test_format.moc"

@@ -1,5 +1,6 @@
 #include "config.h"
 #include "main_window.h"
+#include "test_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHost)
+VELMOR_TEST_MAIN(TestHost)
 #include "test_host.moc"

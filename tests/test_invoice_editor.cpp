@@ -12,6 +12,7 @@
 #include "settings.h"
 #include "settings_screen.h"
 #include "temp_store.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -452,5 +453,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoiceEditor)
+VELMOR_TEST_MAIN(TestInvoiceEditor)
 #include "test_invoice_editor.moc"

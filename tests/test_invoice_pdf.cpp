@@ -5,6 +5,7 @@
 #include "pdf_text.h"
 #include "quote_fixtures.h"
 #include "settings.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -374,5 +375,5 @@ private slots:
     void missingInvoice() { QVERIFY_THROWS_EXCEPTION(InvoiceRefused, invoiceDocument(9999)); }
 };
 
-QTEST_MAIN(TestInvoicePdf)
+VELMOR_TEST_MAIN(TestInvoicePdf)
 #include "test_invoice_pdf.moc"

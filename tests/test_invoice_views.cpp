@@ -10,6 +10,7 @@
 #include "quote_fixtures.h"
 #include "settings.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -375,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoiceViews)
+VELMOR_TEST_MAIN(TestInvoiceViews)
 #include "test_invoice_views.moc"

@@ -6,6 +6,7 @@
 #include "invoice_list_fixtures.h"
 #include "invoices_screen.h"
 #include "quote_fixtures.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -319,5 +320,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoicesScreen)
+VELMOR_TEST_MAIN(TestInvoicesScreen)
 #include "test_invoices_screen.moc"

@@ -5,6 +5,7 @@
 #include "invoice_list_fixtures.h"
 #include "invoices_screen.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -246,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoicesViews)
+VELMOR_TEST_MAIN(TestInvoicesViews)
 #include "test_invoices_views.moc"

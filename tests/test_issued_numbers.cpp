@@ -4,6 +4,7 @@
 #include "issued_documents.h"
 #include "issued_numbers.h"
 #include "store_test_case.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIssuedNumbers)
+VELMOR_TEST_GUILESS_MAIN(TestIssuedNumbers)
 #include "test_issued_numbers.moc"

@@ -1,6 +1,7 @@
 #include "clock.h"
 #include "format.h"
 #include "models.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -469,5 +470,5 @@ void TestModels::labels()
         (QStringList {"draft/Brouillon", "sent/Envoyé", "accepted/Accepté", "refused/Refusé"}));
 }
 
-QTEST_GUILESS_MAIN(TestModels)
+VELMOR_TEST_GUILESS_MAIN(TestModels)
 #include "test_models.moc"

@@ -1,6 +1,7 @@
 #include "clock.h"
 #include "format.h"
 #include "models_site.h"
+#include "test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -336,5 +337,5 @@ void TestModelsSite::labels()
                            "observation/Observation/OB/RAPPORT D’OBSERVATION"}));
 }
 
-QTEST_GUILESS_MAIN(TestModelsSite)
+VELMOR_TEST_GUILESS_MAIN(TestModelsSite)
 #include "test_models_site.moc"

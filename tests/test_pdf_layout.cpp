@@ -1,5 +1,6 @@
 #include "pdf_layout.h"
 #include "pdf_text.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPdfLayout)
+VELMOR_TEST_MAIN(TestPdfLayout)
 #include "test_pdf_layout.moc"

@@ -1,8 +1,11 @@
+#include "files.h"
 #include "pdf_service.h"
 #include "pdf_text.h"
+#include "quote_fixtures.h"
 #include "settings.h"
 #include "standard_dirs.h"
 #include "temp_store.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,20 +18,13 @@
 
 using namespace velmor;
 using velmor::test::colorAt;
+using velmor::test::line;
 using velmor::test::near;
+using velmor::test::readFile;
 using velmor::test::readPdf;
 using velmor::test::textBounds;
 
 namespace {
-
-QuoteItem line(const QString &designation, double qty, double unitPrice)
-{
-    QuoteItem item;
-    item.designation = designation;
-    item.qty = qty;
-    item.unitPrice = unitPrice;
-    return item;
-}
 
 Quote quote(const QList<QuoteItem> &items = {line(QStringLiteral("Câble 2,5 mm²"), 2, 100),
                                              line(QStringLiteral("Disjoncteur 16 A"), 1, 50)})
@@ -87,12 +83,6 @@ private:
     QString m_documents;
     QString m_temporary;
 };
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QColor kBannerColor(200, 40, 40);
 const QColor kLogoColor(40, 160, 60);
@@ -535,5 +525,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPdfService)
+VELMOR_TEST_MAIN(TestPdfService)
 #include "test_pdf_service.moc"

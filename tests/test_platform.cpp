@@ -2,11 +2,13 @@
 #include "document_printer.h"
 #include "file_dialog.h"
 #include "file_picker.h"
+#include "files.h"
 #include "link_opener.h"
 #include "pdf_pages.h"
 #include "qml_ui.h"
 #include "sharer.h"
 #include "standard_dirs.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,6 +25,7 @@
 #include <qcorotask.h>
 
 using namespace velmor;
+using velmor::test::readFile;
 using velmor::test::shownFileDialog;
 
 namespace {
@@ -128,12 +131,6 @@ QByteArray pdfWithPages(int pages)
     }
     painter.end();
     return bytes;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -434,5 +431,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlatform)
+VELMOR_TEST_MAIN(TestPlatform)
 #include "test_platform.moc"

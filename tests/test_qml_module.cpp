@@ -5,6 +5,7 @@
 #include "models_site.h"
 #include "qml_module.h"
 #include "temp_store.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -334,5 +335,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQmlModule)
+VELMOR_TEST_MAIN(TestQmlModule)
 #include "test_qml_module.moc"

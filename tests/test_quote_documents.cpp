@@ -2,6 +2,7 @@
 #include "db.h"
 #include "quote_editor_fixture.h"
 #include "quote_fixtures.h"
+#include "test_main.h"
 
 #include <QFile>
 #include <QTest>
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuoteDocuments)
+VELMOR_TEST_MAIN(TestQuoteDocuments)
 #include "test_quote_documents.moc"

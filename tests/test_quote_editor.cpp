@@ -4,6 +4,7 @@
 #include "quote_editor_fixture.h"
 #include "quote_fixtures.h"
 #include "settings.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -410,5 +411,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuoteEditor)
+VELMOR_TEST_MAIN(TestQuoteEditor)
 #include "test_quote_editor.moc"

@@ -6,6 +6,7 @@
 #include "quote_fixtures.h"
 #include "settings.h"
 #include "site_db.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -295,5 +296,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuoteFollowUps)
+VELMOR_TEST_GUILESS_MAIN(TestQuoteFollowUps)
 #include "test_quote_followups.moc"

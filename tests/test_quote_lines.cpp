@@ -5,6 +5,7 @@
 #include "quote_fixtures.h"
 #include "settings.h"
 #include "store_reader.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -324,5 +325,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuoteLines)
+VELMOR_TEST_MAIN(TestQuoteLines)
 #include "test_quote_lines.moc"

@@ -4,6 +4,7 @@
 #include "quote_editor_fixture.h"
 #include "quote_fixtures.h"
 #include "settings.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -354,5 +355,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuoteTotals)
+VELMOR_TEST_MAIN(TestQuoteTotals)
 #include "test_quote_totals.moc"

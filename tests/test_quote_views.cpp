@@ -7,6 +7,7 @@
 #include "quotes_screen.h"
 #include "settings.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -759,5 +760,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuoteViews)
+VELMOR_TEST_MAIN(TestQuoteViews)
 #include "test_quote_views.moc"

@@ -4,6 +4,7 @@
 #include "quote_edit_screen.h"
 #include "quote_fixtures.h"
 #include "quotes_screen.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -328,5 +329,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuotesScreen)
+VELMOR_TEST_MAIN(TestQuotesScreen)
 #include "test_quotes_screen.moc"

@@ -5,6 +5,7 @@
 #include "quote_fixtures.h"
 #include "report_edit_screen.h"
 #include "site_db.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -661,5 +662,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportEditor)
+VELMOR_TEST_MAIN(TestReportEditor)
 #include "test_report_editor.moc"

@@ -6,6 +6,7 @@
 #include "site_db.h"
 #include "site_pdf.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -458,5 +459,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportViews)
+VELMOR_TEST_MAIN(TestReportViews)
 #include "test_report_views.moc"

@@ -11,6 +11,7 @@
 #include "startup.h"
 #include "store_reader.h"
 #include "temp_store.h"
+#include "test_main.h"
 #include "text_fold.h"
 
 #include <QTest>
@@ -322,5 +323,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSearch)
+VELMOR_TEST_MAIN(TestSearch)
 #include "test_search.moc"

@@ -3,6 +3,7 @@
 #include "db.h"
 #include "settings.h"
 #include "store_test_case.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -340,5 +341,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+VELMOR_TEST_GUILESS_MAIN(TestSettings)
 #include "test_settings.moc"

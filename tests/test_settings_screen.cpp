@@ -4,6 +4,7 @@
 #include "settings.h"
 #include "settings_screen.h"
 #include "temp_store.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -519,5 +520,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsScreen)
+VELMOR_TEST_MAIN(TestSettingsScreen)
 #include "test_settings_screen.moc"

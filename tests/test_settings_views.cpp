@@ -11,6 +11,7 @@
 #include "quote_fixtures.h"
 #include "settings.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -493,5 +494,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsViews)
+VELMOR_TEST_MAIN(TestSettingsViews)
 #include "test_settings_views.moc"

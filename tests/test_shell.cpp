@@ -9,6 +9,7 @@
 #include "startup.h"
 #include "store_choice.h"
 #include "temp_store.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -812,5 +813,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShell)
+VELMOR_TEST_MAIN(TestShell)
 #include "test_shell.moc"

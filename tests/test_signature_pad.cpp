@@ -1,5 +1,6 @@
 #include "main.h"
 #include "signature_pad.h"
+#include "test_main.h"
 
 #include <QImage>
 #include <QPolygonF>
@@ -164,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSignaturePad)
+VELMOR_TEST_MAIN(TestSignaturePad)
 #include "test_signature_pad.moc"

@@ -3,6 +3,7 @@
 #include "settings.h"
 #include "site_db.h"
 #include "store_test_case.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -424,5 +425,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSiteDb)
+VELMOR_TEST_GUILESS_MAIN(TestSiteDb)
 #include "test_site_db.moc"

@@ -4,6 +4,7 @@
 #include "site_db.h"
 #include "site_detail_fixture.h"
 #include "site_detail_screen.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -157,5 +158,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSiteDetailChanges)
+VELMOR_TEST_MAIN(TestSiteDetailChanges)
 #include "test_site_detail_changes.moc"

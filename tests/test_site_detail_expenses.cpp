@@ -4,6 +4,7 @@
 #include "pdf_text.h"
 #include "site_detail_fixture.h"
 #include "site_detail_screen.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSiteDetailExpenses)
+VELMOR_TEST_MAIN(TestSiteDetailExpenses)
 #include "test_site_detail_expenses.moc"

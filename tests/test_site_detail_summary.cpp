@@ -7,6 +7,7 @@
 #include "site_db.h"
 #include "site_detail_fixture.h"
 #include "site_detail_screen.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -362,5 +363,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSiteDetailSummary)
+VELMOR_TEST_MAIN(TestSiteDetailSummary)
 #include "test_site_detail_summary.moc"

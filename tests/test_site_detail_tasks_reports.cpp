@@ -4,6 +4,7 @@
 #include "site_detail_fixture.h"
 #include "site_detail_screen.h"
 #include "task_form.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSiteDetailTasksReports)
+VELMOR_TEST_MAIN(TestSiteDetailTasksReports)
 #include "test_site_detail_tasks_reports.moc"

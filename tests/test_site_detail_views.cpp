@@ -4,6 +4,7 @@
 #include "qml_ui.h"
 #include "site_db.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -589,5 +590,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSiteDetailViews)
+VELMOR_TEST_MAIN(TestSiteDetailViews)
 #include "test_site_detail_views.moc"

@@ -4,6 +4,7 @@
 #include "settings.h"
 #include "site_pdf.h"
 #include "temp_store.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -529,5 +530,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSitePdf)
+VELMOR_TEST_MAIN(TestSitePdf)
 #include "test_site_pdf.moc"

@@ -9,6 +9,7 @@
 #include "site_dialog.h"
 #include "sites_screen.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -492,5 +493,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSiteViews)
+VELMOR_TEST_MAIN(TestSiteViews)
 #include "test_site_views.moc"

@@ -9,6 +9,7 @@
 #include "site_form.h"
 #include "site_list_model.h"
 #include "sites_screen.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -618,5 +619,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSitesScreen)
+VELMOR_TEST_MAIN(TestSitesScreen)
 #include "test_sites_screen.moc"

@@ -1,9 +1,11 @@
 #include "await.h"
 #include "db.h"
+#include "quote_fixtures.h"
 #include "settings.h"
 #include "site_db.h"
 #include "store_reader.h"
 #include "store_test_case.h"
+#include "test_main.h"
 
 #include <QSqlDatabase>
 #include <QTest>
@@ -11,9 +13,10 @@
 #include <qcorotask.h>
 
 using namespace velmor;
-using velmor::test::TempStore;
 using velmor::test::addRefusal;
 using velmor::test::dropRefusal;
+using velmor::test::line;
+using velmor::test::TempStore;
 
 namespace {
 
@@ -25,15 +28,6 @@ Quote newQuote(const QString &number, const QString &client = QStringLiteral("Du
     quote.clientName = client;
     quote.subject = QStringLiteral("Installation");
     return quote;
-}
-
-QuoteItem line(const QString &designation, double qty, double unitPrice)
-{
-    QuoteItem item;
-    item.designation = designation;
-    item.qty = qty;
-    item.unitPrice = unitPrice;
-    return item;
 }
 
 // One record of each kind saved with its texts left empty and its optional
@@ -576,5 +570,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStoreQueries)
+VELMOR_TEST_GUILESS_MAIN(TestStoreQueries)
 #include "test_store_queries.moc"

@@ -11,6 +11,7 @@
 #include "settings.h"
 #include "sync_service.h"
 #include "temp_store.h"
+#include "test_main.h"
 #include "update_service.h"
 #include "workbook.h"
 
@@ -27,8 +28,6 @@ using namespace velmor::test;
 
 using Answer = LocalHttpServer::Answer;
 using Delivery = LocalHttpServer::Delivery;
-
-Q_DECLARE_METATYPE(LocalHttpServer::Answer)
 
 namespace {
 
@@ -462,5 +461,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSyncService)
+VELMOR_TEST_GUILESS_MAIN(TestSyncService)
 #include "test_sync_service.moc"

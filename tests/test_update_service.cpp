@@ -8,6 +8,7 @@
 #include "startup.h"
 #include "sync_service.h"
 #include "temp_store.h"
+#include "test_main.h"
 #include "update_service.h"
 
 #include <QCoroSignal>
@@ -22,7 +23,6 @@ using namespace velmor::test;
 using Answer = LocalHttpServer::Answer;
 using Delivery = LocalHttpServer::Delivery;
 
-Q_DECLARE_METATYPE(LocalHttpServer::Answer)
 Q_DECLARE_METATYPE(std::optional<velmor::UpdateInfo>)
 
 namespace {
@@ -392,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateService)
+VELMOR_TEST_MAIN(TestUpdateService)
 #include "test_update_service.moc"

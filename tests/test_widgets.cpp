@@ -2,6 +2,7 @@
 #include "forms.h"
 #include "paged_list_model.h"
 #include "temp_store.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -274,5 +275,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWidgets)
+VELMOR_TEST_MAIN(TestWidgets)
 #include "test_widgets.moc"

@@ -72,3 +72,5 @@ private:
 };
 
 } // namespace velmor::test
+
+Q_DECLARE_METATYPE(velmor::test::LocalHttpServer::Answer)

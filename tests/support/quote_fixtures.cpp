@@ -66,4 +66,12 @@ Product storedProduct(const QString &name, const QString &reference, const QStri
     return product;
 }
 
+QStringList storedClientNames()
+{
+    QStringList names;
+    for (const Client &client : AppDb::instance().clients())
+        names << client.name;
+    return names;
+}
+
 } // namespace velmor::test

@@ -40,4 +40,7 @@ Product storedProduct(const QString &name, const QString &reference, const QStri
                       double price, const QString &currency = "USD",
                       const std::optional<QString> &remoteId = {});
 
+// The stored clients' names, in the list's order.
+QStringList storedClientNames();
+
 } // namespace velmor::test
