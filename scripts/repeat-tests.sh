@@ -50,7 +50,8 @@ export logs
 
 status=0
 for program in "$@"; do
-  program=$(realpath "$program")
+  # The path as given: a test is a link named after it to the tests' program.
+  program=$(realpath --no-symlinks "$program")
   started=$(date +%s)
   results=$(seq "$runs" | xargs -P "$jobs" -I{} bash -c 'run_once "$0" {}' "$program")
   failed=$(grep -c '^FAIL' <<<"$results")
