@@ -222,14 +222,9 @@ private slots:
         if (store().address().isServer())
             slowDownWrites();
         const QString address = addressText(store().address());
-        QList<std::shared_ptr<QProcess>> workstations;
-        for (int i = 0; i < 2; ++i)
-            workstations << startedWorkstation({QStringLiteral("--workstation"), address});
-        letGo(workstations);
-        for (const auto &process : workstations) {
-            QVERIFY(process->waitForFinished(240'000));
-            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
-        }
+        const QString failure
+            = workTogether(2, {QStringLiteral("--workstation"), address}, 240'000);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(givenNumbers(QStringLiteral("invoices")),
                  series(QStringLiteral("FAC"), draftCount));
         QCOMPARE(givenNumbers(QStringLiteral("credit_notes")),

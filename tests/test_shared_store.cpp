@@ -128,6 +128,12 @@ public:
 
     QString folder() const { return m_folder.path(); }
     StoreAddress store() const { return StoreAddress::onServer(m_store); }
+    // The program's store opened on this server, its settings read.
+    void openHere() const
+    {
+        AppDb::instance().initAt(store());
+        Settings::instance().load();
+    }
     // The server stops, with pg_ctl's shutdown `mode`; its data stays.
     void halt(const QString &mode) const { runScript(QStringLiteral("halt"), folder(), {mode}); }
     void resume() const { runScript(QStringLiteral("resume"), folder()); }
@@ -223,15 +229,9 @@ private slots:
         if (!store().address().isServer())
             QSKIP("Workstations share a server, not a file.");
         const QString url = store().address().server.toUrl();
-        QList<std::shared_ptr<QProcess>> workstations;
-        for (int i = 0; i < 2; ++i)
-            workstations << startedWorkstation(
-                {QStringLiteral("--workstation"), url, QStringLiteral("500")});
-        letGo(workstations);
-        for (const auto &process : workstations) {
-            QVERIFY(process->waitForFinished(120'000));
-            QCOMPARE(process->exitCode(), 0);
-        }
+        const QString failure = workTogether(
+            2, {QStringLiteral("--workstation"), url, QStringLiteral("500")}, 120'000);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QSet<QString> numbers;
         for (const ColumnMap &row :
              AppDb::instance().query(QStringLiteral("SELECT number FROM quotes")))
@@ -442,9 +442,7 @@ private slots:
             QSKIP("A file does not restart.");
         closeStore();
         const OwnServer server;
-        AppDb &db = AppDb::instance();
-        db.initAt(server.store());
-        Settings::instance().load();
+        server.openHere();
         storedOneLineQuote(QStringLiteral("DEV-2026-0001"));
         QCOMPARE(test::await(readInBackground([](StoreReader &reader) {
                      return reader.records<Quote>(QStringLiteral("SELECT * FROM quotes")).size();
@@ -457,7 +455,7 @@ private slots:
         typed.number = QStringLiteral("DEV-2026-0002");
         typed.items = {line(QStringLiteral("Gaine"), 3, 2)};
         try {
-            db.saveQuote(typed);
+            AppDb::instance().saveQuote(typed);
             QFAIL("the save should have been refused while the server is away");
         } catch (const DbError &error) {
             QVERIFY2(error.sqliteText().startsWith(
@@ -472,14 +470,14 @@ private slots:
         // Nobody does anything: the quiet check finds the server back.
         QTRY_VERIFY_WITH_TIMEOUT(heard.contains({QStringLiteral("quotes")}), 15'000);
         heard.clear();
-        const std::shared_ptr<QProcess> other = startedWorkstation(
-            {QStringLiteral("--workstation"), server.store().server.toUrl(), QStringLiteral("1")});
-        other->write("go\n");
-        QVERIFY(other->waitForFinished(30'000));
-        QCOMPARE(other->exitCode(), 0);
+        const QString failure = workTogether(
+            1,
+            {QStringLiteral("--workstation"), server.store().server.toUrl(), QStringLiteral("1")},
+            30'000);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QTRY_VERIFY_WITH_TIMEOUT(heard.contains({QStringLiteral("quotes")}), 5000);
 
-        db.saveQuote(typed);
+        AppDb::instance().saveQuote(typed);
         QVERIFY(typed.id);
         QCOMPARE(test::await(readInBackground([](StoreReader &reader) {
                      return reader.records<Quote>(QStringLiteral("SELECT * FROM quotes")).size();
@@ -495,9 +493,7 @@ private slots:
             QSKIP("A file does not restart.");
         closeStore();
         const OwnServer server;
-        AppDb &db = AppDb::instance();
-        db.initAt(server.store());
-        Settings::instance().load();
+        server.openHere();
         storedOneLineQuote(QStringLiteral("DEV-2026-0001"));
         server.halt(QStringLiteral("fast"));
         QTest::qWait(200);
@@ -515,8 +511,7 @@ private slots:
             QSKIP("A file does not go away.");
         closeStore();
         const OwnServer server;
-        AppDb::instance().initAt(server.store());
-        Settings::instance().load();
+        server.openHere();
         FakeUi ui;
         QuoteEditController editor;
         editor.setUi(&ui);
@@ -588,14 +583,8 @@ private slots:
         for (int round = 0; round < 10; ++round) {
             const QString path
                 = QDir(store().folder()).filePath(QStringLiteral("new-%1.db").arg(round));
-            QList<std::shared_ptr<QProcess>> programs;
-            for (int i = 0; i < 2; ++i)
-                programs << startedWorkstation({QStringLiteral("--open"), path});
-            letGo(programs);
-            for (const auto &program : programs) {
-                QVERIFY(program->waitForFinished(30'000));
-                QVERIFY2(program->exitCode() == 0, program->readAllStandardError().constData());
-            }
+            const QString failure = workTogether(2, {QStringLiteral("--open"), path}, 30'000);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -20,8 +21,10 @@ bool readyThenWaitForGo();
 // waits until it says it is ready.
 std::shared_ptr<QProcess> startedWorkstation(const QStringList &arguments);
 
-// Lets the ready workstations go, at once: written to each now, not when
-// each one is waited for.
-void letGo(const QList<std::shared_ptr<QProcess>> &workstations);
+// Starts `count` workstations with `arguments`, lets them go at once and
+// waits up to `timeout` ms for each to end. Empty when every one ended well;
+// else what went wrong: one that did not end in time, or the error output of
+// one that failed.
+QString workTogether(int count, const QStringList &arguments, int timeout);
 
 } // namespace velmor::test
